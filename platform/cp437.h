@@ -1,0 +1,26 @@
+// Code page 437: the single-byte character set of every text inside the program.
+// Source literals are written in UTF-8 and converted once with cp437(); the terminal
+// backend converts to and from Unicode at its edge with the two code-point functions.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The Unicode code point that code page 437 byte b shows as (0 shows as a blank).
+char32_t cp437_to_unicode(unsigned char b);
+
+// The code page 437 byte for a code point, or nullopt when the code page has none.
+// Code points below 128 map to themselves.
+std::optional<unsigned char> unicode_to_cp437(char32_t c);
+
+// UTF-8 text as code page 437 bytes. Throws std::invalid_argument on a character that the
+// code page lacks or on malformed UTF-8 (a programming error in a literal).
+std::string cp437(std::string_view utf8);
+
+// Code page 437 bytes as UTF-8 text (for tests, diagnostics and the terminal).
+std::string to_utf8(std::string_view bytes);
+
+}  // namespace platform

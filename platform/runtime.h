@@ -1,0 +1,58 @@
+// The run's context, handed to every routine: the screen, the keyboard, the terminal,
+// the installation settings, the start-up settings and the program-wide variables.
+// Tests build one on a HeadlessTerminal; the program builds one on the real console.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+#include "platform/terminal.h"
+
+namespace platform {
+
+// One entry of a menu table: the prompt label and the message shown while it is
+// highlighted.
+struct MenuEntry {
+  std::string label;
+  std::string message;
+};
+using MenuTable = std::vector<MenuEntry>;
+
+struct Runtime {
+  explicit Runtime(Terminal& term, Settings s = {});
+
+  Terminal& terminal;
+  Screen screen;
+  Keyboard keys;
+  Settings settings;
+
+  // Program-wide variables of the main routine.
+  std::string EMPRESA;
+  std::string SISTEMA;
+  std::string VERSAO;
+  int OP = 0;
+  MenuTable MENU;
+
+  // Settings made at start-up for the whole run.
+  bool status_display = true;   // field editor's insert/invalid-date indicators
+  bool bell = true;
+  bool four_digit_years = false;
+  bool menu_wrap = false;       // prompt menus wrap around
+  int message_row = 0;          // row of prompt-menu messages; 0 = none
+  bool message_centre = false;  // prompt-menu messages centred on that row
+
+  // The clock; tests may fix it.
+  std::function<std::time_t()> now = [] { return std::time(nullptr); };
+
+  // Today's date in the date format ("dd/mm/yy", or "dd/mm/yyyy" with four-digit years).
+  std::string today() const;
+  // The time of day as "hh:mm:ss".
+  std::string time_of_day() const;
+};
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#include "platform/settings.h"
+
+#include <cstdlib>
+
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+std::string env_or(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : fallback;
+}
+
+// A setting typed in UTF-8 as code page 437 bytes; characters it lacks become '?'.
+std::string env_text(const char* name, const std::string& fallback_cp437, size_t max_len) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback_cp437;
+  std::string out;
+  std::string_view s(v);
+  for (size_t i = 0; i < s.size();) {
+    size_t len = 1;
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b >= 0xF0) len = 4; else if (b >= 0xE0) len = 3; else if (b >= 0xC0) len = 2;
+    try {
+      out += cp437(s.substr(i, len));
+    } catch (const std::exception&) {
+      out += '?';
+    }
+    i += len;
+  }
+  if (out.size() > max_len) out.resize(max_len);
+  return out;
+}
+
+}  // namespace
+
+Settings Settings::from_environment() {
+  Settings s;
+  s.printer = env_or("TARNEVIO_IMPRESSORA", s.printer);
+  s.opener = env_or("TARNEVIO_ABRIR", s.opener);
+  s.contact1 = env_text("TARNEVIO_CONTATO1", cp437("Duvidas: ligue (11) 3000-0000, ramal 200"), 60);
+  s.contact2 = env_text("TARNEVIO_CONTATO2", cp437("Atendimento: equipe de orçamentos da empresa"), 60);
+  const char* nc = std::getenv("NO_COLOR");
+  s.no_colour = nc && *nc;
+  return s;
+}
+
+}  // namespace platform
