@@ -105,7 +105,8 @@ TEST(TextFile, LoadsTheBytesOrNothing) {
 
 TEST(TextFile, UnicodeFilesAreTakenAsCodePage437) {
   EXPECT_EQ(file_text_as_cp437("Preço é único\r\n"), cp437("Preço é único\r\n"));
-  EXPECT_EQ(file_text_as_cp437("Ação"), cp437("Aç") + "?o");  // no a with tilde in the code page
+  // Letters and marks the code page lacks take the nearest it has.
+  EXPECT_EQ(file_text_as_cp437("Informações – “Ótimo”"), "Informa" + cp437("ç") + "oes - \"Otimo\"");
   EXPECT_EQ(file_text_as_cp437("custo 10 €"), "custo 10 ?");
   const std::string already = cp437("Preço ░");
   EXPECT_EQ(file_text_as_cp437(already), already);
