@@ -83,20 +83,20 @@ TEST(EndToEnd, FrameMenuAndLeavingWithEscAndSim) {
   std::ofstream(script) << "export LANG=C.UTF-8 LC_ALL=C.UTF-8\n"
                            "unset NO_COLOR\n"
                            "before=$(stty -g)\n"
-                        << quoted(TARNEVIO_BINARY) << "\n"
+                        << quoted(TARNEVIO_BINARY)
+                        << "\n"
                            "rc=$?\n"
                            "if [ \"$before\" = \"$(stty -g)\" ]; then state=RESTAURADO; "
                            "else state=ALTERADO; fi\n"
                            "echo \"FIM: terminal $state, saida $rc\"\n"
                            "exec sleep 600\n";
   TmuxServer server((folder.path() / "tmux.sock").string());
-  server.tmux("new-session -d -s e2e -x 80 -y 25 -c " + quoted(folder.path().string()) +
-              " " + quoted("sh " + quoted(script)));
+  server.tmux("new-session -d -s e2e -x 80 -y 25 -c " + quoted(folder.path().string()) + " " +
+              quoted("sh " + quoted(script)));
 
   std::string pane;
   ASSERT_TRUE(server.wait_for(
-      [](const std::string& p) { return has(p, "MENSAGEM:") && has(p, "ENTRADA DE PRECO"); },
-      pane))
+      [](const std::string& p) { return has(p, "MENSAGEM:") && has(p, "ENTRADA DE PRECO"); }, pane))
       << pane;
   const std::vector<std::string> rows = lines_of(pane);
   ASSERT_GE(rows.size(), 24u) << pane;
@@ -104,7 +104,8 @@ TEST(EndToEnd, FrameMenuAndLeavingWithEscAndSim) {
   EXPECT_TRUE(has(rows[0], "╗╔")) << rows[0];
   EXPECT_TRUE(has(rows[1], "║D R U X - VALTREMA ")) << rows[1];
   EXPECT_TRUE(std::regex_search(rows[1], std::regex("║TARNEVIO +[0-9]{2}:[0-9]{2} ║$"))) << rows[1];
-  EXPECT_TRUE(std::regex_search(rows[2], std::regex("║MAIN +[0-9]{2}/[0-9]{2}/[0-9]{2} ║$"))) << rows[2];
+  EXPECT_TRUE(std::regex_search(rows[2], std::regex("║MAIN +[0-9]{2}/[0-9]{2}/[0-9]{2} ║$")))
+      << rows[2];
   EXPECT_TRUE(has(rows[2], "║Versao 1.00 ")) << rows[2];
   EXPECT_TRUE(has(rows[4], "┌──")) << rows[4];
   EXPECT_TRUE(has(rows[5], "│░░░░")) << rows[5];
@@ -118,14 +119,13 @@ TEST(EndToEnd, FrameMenuAndLeavingWithEscAndSim) {
   EXPECT_EQ(server.tmux("display-message -p -t e2e '#{alternate_on}'"), "1\n");
 
   server.tmux("send-keys -t e2e Escape");
-  ASSERT_TRUE(server.wait_for(
-      [](const std::string& p) { return has(p, "║ Abandona o sistema?║"); }, pane))
+  ASSERT_TRUE(
+      server.wait_for([](const std::string& p) { return has(p, "║ Abandona o sistema?║"); }, pane))
       << pane;
   EXPECT_TRUE(has(lines_of(pane).at(21), "Sim   Nao")) << pane;
 
   server.tmux("send-keys -t e2e S");
-  ASSERT_TRUE(server.wait_for([](const std::string& p) { return has(p, "FIM: "); }, pane))
-      << pane;
+  ASSERT_TRUE(server.wait_for([](const std::string& p) { return has(p, "FIM: "); }, pane)) << pane;
   EXPECT_TRUE(has(pane, "FIM: terminal RESTAURADO, saida 0")) << pane;
   EXPECT_FALSE(has(pane, "MENSAGEM:")) << pane;  // the program's screen is gone
   EXPECT_EQ(server.tmux("display-message -p -t e2e '#{alternate_on} #{cursor_flag}'"), "0 1\n");
