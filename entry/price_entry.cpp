@@ -1,0 +1,7 @@
+#include "entry/price_entry.h"
+
+namespace entry {
+
+void ANEXOD(platform::Runtime& rt) { (void)rt; }
+
+}  // namespace entry
