@@ -1,6 +1,8 @@
 #include "tables/proposal.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -95,6 +97,38 @@ TEST_F(TablesAbre, AnswersThatTryAgain) {
     EXPECT_FALSE(rt.tables.in_use()) << c.what;
     rt.tables.close_all();
   }
+}
+
+TEST_F(TablesAbre, SecondCopyGetsTheQuestionAndOpensAfterTheFirstLetsGo) {
+  int to_child[2], to_parent[2];
+  ASSERT_EQ(::pipe(to_child), 0);
+  ASSERT_EQ(::pipe(to_parent), 0);
+  const pid_t pid = ::fork();  // nothing is open here yet, so the child inherits no lock
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto first = Table::open_exclusive(path);
+    char c = first ? 'y' : 'n';
+    (void)!::write(to_parent[1], &c, 1);
+    (void)!::read(to_child[0], &c, 1);
+    ::_exit(0);  // lets go
+  }
+  char c = 0;
+  ASSERT_EQ(::read(to_parent[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  std::string question;
+  rt.keys.bind(key::kF1, [&] {
+    question = row23(11, 37);
+    (void)!::write(to_child[1], "x", 1);
+    ::waitpid(pid, nullptr, 0);
+  });
+  term.push('s');  // still held: asked again
+  term.push(key::kF1);
+  term.push(key::kEnter);
+  EXPECT_TRUE(ABRE(rt, path));
+  EXPECT_EQ(question, kQuestion + " S");  // column 46 blank, the answer at 47
+  EXPECT_EQ(row23(10, 50), std::string(50, ' '));
+  ASSERT_NE(rt.tables.current(), nullptr);
+  EXPECT_EQ(rt.tables.current()->row_number(), 2u);
 }
 
 TEST_F(TablesAbre, AnyOtherAnswerGivesUpWithTheAreaEmpty) {
