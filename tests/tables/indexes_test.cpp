@@ -13,10 +13,10 @@ TEST(TablesIndexes, BuildsBothAndSwitchesBetweenTheFiles) {
   testing_support::TempDir dir;
   testing_support::InDirectory here(dir.path());
   testing_support::make_proposal("DA00126.DBF", {
-      {"000002", "0001", "0101", "UN", 1, 1, 1, 1, 1},
-      {"000001", "0001", "0103", "UN", 1, 1, 1, 1, 1},
-      {"000001", "0002", "0102", "UN", 1, 1, 1, 1, 1},
-  });
+                                                    {"000002", "0001", "0101", "UN", 1, 1, 1, 1, 1},
+                                                    {"000001", "0001", "0103", "UN", 1, 1, 1, 1, 1},
+                                                    {"000001", "0002", "0102", "UN", 1, 1, 1, 1, 1},
+                                                });
   platform::HeadlessTerminal term;
   platform::Runtime rt(term);
   ASSERT_TRUE(rt.tables.open("DA00126.DBF"));

@@ -199,10 +199,22 @@ TEST(TablesProposalName, NameFromTheNumberAndTheSafeForm) {
     std::string number;
     bool refused;
   };
-  const Case cases[] = {{"A00126", false}, {"A12   ", false}, {".00126", false},
-                        {platform::cp437("Ç00126"), false}, {"/00126", true},
-                        {"\\00126", true}, {std::string("\0" "00126", 6), true},
-                        {"\x1B" "00126", true}, {"\x7F" "00126", true}};
+  const Case cases[] = {{"A00126", false},
+                        {"A12   ", false},
+                        {".00126", false},
+                        {platform::cp437("Ç00126"), false},
+                        {"/00126", true},
+                        {"\\00126", true},
+                        {std::string("\0"
+                                     "00126",
+                                     6),
+                         true},
+                        {"\x1B"
+                         "00126",
+                         true},
+                        {"\x7F"
+                         "00126",
+                         true}};
   for (const Case& c : cases) {
     const std::string why = refused_file_name(proposal_file_name(c.number));
     EXPECT_EQ(!why.empty(), c.refused) << c.number;
@@ -222,7 +234,8 @@ TEST(TablesProposalName, RefusedNamesAreAnsweredAndCountAsMissing) {
   EXPECT_FALSE(table_file_exists(rt, proposal_file_name("B00126")));
   EXPECT_EQ(rt.screen.row_text(23), std::string(80, ' '));
   EXPECT_FALSE(table_file_exists(rt, proposal_file_name("/00126")));
-  std::string message = platform::cp437("Proposta inválida: \"/\" nao pode estar no nome do arquivo");
+  std::string message =
+      platform::cp437("Proposta inválida: \"/\" nao pode estar no nome do arquivo");
   message.resize(60, ' ');
   EXPECT_EQ(rt.screen.text(23, 10, 60), message);
 }
