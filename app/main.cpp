@@ -4,7 +4,9 @@
 #include <exception>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/curses_terminal.h"
+#include "platform/errors.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
 #include "shell/main_loop.h"
@@ -21,9 +23,13 @@ int main() {
     try {
       platform::Runtime rt(terminal, settings);
       shell::MAIN(rt);
+    } catch (const platform::QuitProgram&) {
+      // Quit in the error dialog: the tables were closed with the run's context.
+      terminal.restore();
+      return 1;
     } catch (const std::exception& e) {
       terminal.restore();
-      std::fprintf(stderr, "TARNEVIO: erro inesperado: %s\n", e.what());
+      std::fprintf(stderr, "TARNEVIO: erro inesperado: %s\n", platform::to_utf8(e.what()).c_str());
       return 1;
     }
   } catch (const std::exception& e) {
