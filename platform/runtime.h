@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/field.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
@@ -37,6 +38,11 @@ struct Runtime {
   std::string VERSAO;
   int OP = 0;
   MenuTable MENU;
+
+  // The form field list: built by a screen before a modal read (READ), emptied by it.
+  FieldList GETLIST;
+  // The field editor's insert mode (Ins turns it over); it lasts from read to read.
+  bool insert_mode = false;
 
   // Settings made at start-up for the whole run.
   bool status_display = true;   // field editor's insert/invalid-date indicators
