@@ -16,19 +16,37 @@ struct LeadingDigits {
   int exponent;  // value = d0.d1d2... x 10^exponent
 };
 
-LeadingDigits leading_digits(double positive) {
-  // 770 decimals in exponent form reach the exact binary expansion of any double, so the
-  // first 17 digits are truncated, not rounded.
-  static constexpr int kExact = 770;
-  char buf[kExact + 16];
-  std::snprintf(buf, sizeof buf, "%.*e", kExact, positive);
-  LeadingDigits d{};
-  int n = 0;
-  const char* p = buf;
+// Reads the digits of a "%.*e" text into d; gives how many were read.
+int read_digits(const char* text, LeadingDigits& d, int* more, int more_count) {
+  int n = 0, extra = 0;
+  const char* p = text;
   for (; *p && *p != 'e'; ++p) {
-    if (*p >= '0' && *p <= '9' && n < 17) d.digit[n++] = *p - '0';
+    if (*p < '0' || *p > '9') continue;
+    if (n < 17)
+      d.digit[n++] = *p - '0';
+    else if (extra < more_count)
+      more[extra++] = *p - '0';
   }
   d.exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
+  return n;
+}
+
+LeadingDigits leading_digits(double positive) {
+  LeadingDigits d{};
+  // 25 digits, rounded at the 25th: the first 17 are the exact ones unless the rounding
+  // carried into them, which leaves digits 18 to 25 all 0.
+  char quick[48];
+  std::snprintf(quick, sizeof quick, "%.24e", positive);
+  int more[8] = {};
+  read_digits(quick, d, more, 8);
+  bool all_zero = true;
+  for (int x : more) all_zero = all_zero && x == 0;
+  if (!all_zero) return d;
+  // 770 decimals reach the exact binary expansion of any double.
+  static constexpr int kExact = 770;
+  char exact[kExact + 16];
+  std::snprintf(exact, sizeof exact, "%.*e", kExact, positive);
+  read_digits(exact, d, nullptr, 0);
   return d;
 }
 

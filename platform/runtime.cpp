@@ -14,7 +14,7 @@ std::string Runtime::today() const {
   std::time_t t = now();
   std::tm tm{};
   localtime_r(&t, &tm);
-  char buf[16];
+  char buf[32];
   if (four_digit_years)
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
   else
@@ -26,7 +26,7 @@ std::string Runtime::time_of_day() const {
   std::time_t t = now();
   std::tm tm{};
   localtime_r(&t, &tm);
-  char buf[16];
+  char buf[32];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
   return buf;
 }

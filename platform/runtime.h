@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "platform/table/work_areas.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -54,6 +55,9 @@ struct Runtime {
 
   // The clock; tests may fix it.
   std::function<std::time_t()> now = [] { return std::time(nullptr); };
+
+  // The table engine: work areas, with the clock above for the tables' header dates.
+  WorkAreas tables{[this] { return now(); }};
 
   // Today's date in the date format ("dd/mm/yy", or "dd/mm/yyyy" with four-digit years).
   std::string today() const;

@@ -1,0 +1,117 @@
+// A DBF table file: its header and column list, its rows as raw bytes, and the safe ways
+// of changing it. The file is held open for reading and writing with an exclusive advisory
+// lock (flock) while this object lives, so two copies of the program exclude each other.
+//
+// Layout (little-endian): a 32-byte header (version, date of the last header write, row
+// count, header length, row length), one 32-byte descriptor per column, the byte 0x0D, the
+// rows (a mark byte, '*' for deleted and ' ' otherwise, then the columns at their widths),
+// and the end-of-file mark 0x1A after the last row.
+//
+// Writing never leaves a torn file: a row is written whole in one write; an appended row
+// is written together with the end-of-file mark behind it before the header counts it.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+using Clock = std::function<std::time_t()>;
+
+// A column of a table as the file declares it.
+struct Column {
+  std::string name;  // as stored (at most 10 characters)
+  char type = 'C';   // 'C' character, 'N' numeric, 'F' float, 'D' date, 'L' logical, others raw
+  int width = 0;
+  int decimals = 0;
+  int offset = 0;  // first byte within the row (byte 0 is the deleted mark)
+};
+
+// A column for creating a table.
+struct ColumnSpec {
+  std::string name;  // 1 to 10 letters, digits or '_', starting with a letter
+  char type = 'C';   // 'C' (1 to 65535 wide), 'N' or 'F' (1 to 20), 'D' (8), 'L' (1)
+  int width = 0;
+  int decimals = 0;  // 'N'/'F' only; 0, or at most width - 2
+};
+
+struct DbfHeader {
+  std::uint8_t version = 0x03;
+  std::uint32_t row_count = 0;
+  int header_length = 0;
+  int row_length = 0;
+  std::vector<Column> columns;
+};
+
+// Parses and checks a table header. `bytes` are the first bytes of the file (all of the
+// header when the file has them), `file_size` the file's size. Throws TableError naming
+// `name` when the file is not a valid table: too short, unknown version, no columns, a
+// column list without its end mark, a bad column, lengths that do not add up, or fewer
+// bytes than the rows it declares.
+DbfHeader parse_dbf_header(std::string_view bytes, std::uint64_t file_size,
+                           const std::string& name);
+
+// The file name with ".dbf" added when it has no extension.
+std::string with_default_extension(const std::string& name, std::string_view extension);
+
+class DbfFile {
+ public:
+  // Opens the file for reading and writing and locks it exclusively. Returns nullptr when
+  // another process (or another open of this one) holds the lock: the in-use indication.
+  // Throws TableError when the file is missing, cannot be opened for reading and writing,
+  // or is not a valid table. The clock dates the header when it is written again.
+  static std::unique_ptr<DbfFile> open_exclusive(const std::string& path, Clock clock = {});
+
+  // Creates the table, or empties the file when it exists: header, column list, end of
+  // the column list and the end-of-file mark, dated `today`; then closes it. Throws
+  // CreateError when the file cannot be created or written, or is held by another process;
+  // std::invalid_argument for a column list that is not valid (a programming error).
+  static void create(const std::string& path, const std::vector<ColumnSpec>& columns,
+                     std::time_t today);
+
+  ~DbfFile();
+  DbfFile(const DbfFile&) = delete;
+  DbfFile& operator=(const DbfFile&) = delete;
+
+  // Writes the header's date again when rows were written or appended, and lets the file go.
+  // Throws TableError when that write fails; the file is let go all the same.
+  void close();
+
+  const std::string& path() const { return path_; }
+  const DbfHeader& header() const { return header_; }
+  const std::vector<Column>& columns() const { return header_.columns; }
+  std::uint32_t row_count() const { return header_.row_count; }
+  int row_length() const { return header_.row_length; }
+
+  // Row n (1 to row_count) into `out` (row_length bytes). Throws TableError on failure.
+  void read_row(std::uint32_t n, char* out);
+  // `count` rows from row `first` in one read, into `out`.
+  void read_rows(std::uint32_t first, std::uint32_t count, char* out);
+  // Replaces row n (1 to row_count) with `row` in one write.
+  void write_row(std::uint32_t n, const char* row);
+  // Appends `count` rows (row_length bytes each) with the end-of-file mark behind them in
+  // one write, then counts them in the header. Returns the number of the first new row.
+  std::uint32_t append_rows(const char* rows, std::uint32_t count);
+  // A row of blanks, not deleted.
+  std::string blank_row() const;
+
+ private:
+  DbfFile(std::string path, int fd, DbfHeader header, Clock clock);
+  void write_header_fields(bool with_date);
+
+  std::string path_;
+  int fd_ = -1;
+  DbfHeader header_;
+  Clock clock_;
+  bool changed_ = false;
+  // Rows read ahead: cache_count_ rows from cache_first_.
+  std::vector<char> cache_;
+  std::uint32_t cache_first_ = 0, cache_count_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,454 @@
+#include "platform/table/ntx.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "platform/table/file_io.h"
+#include "platform/table/key_sort.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kPage = 1024;
+constexpr int kMaxKeySize = 250;
+constexpr int kMaxDepth = 64;
+constexpr std::size_t kFlushBytes = 1 << 20;
+
+unsigned u16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+std::uint32_t u32(const unsigned char* p) {
+  return u16(p) | (static_cast<std::uint32_t>(u16(p + 2)) << 16);
+}
+void put16(unsigned char* p, unsigned v) {
+  p[0] = static_cast<unsigned char>(v & 0xFF);
+  p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+}
+void put32(unsigned char* p, std::uint32_t v) {
+  put16(p, v & 0xFFFF);
+  put16(p + 2, v >> 16);
+}
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+[[noreturn]] void invalid(const std::string& path, const std::string& why) {
+  throw TableError(cp437("O arquivo ") + path + cp437(" não é um índice válido: ") + why + ".");
+}
+
+// The shape of one level of a bulk-built tree: `pages` pages sharing `keys` keys evenly
+// (the first `extra` pages one more), the pages - 1 keys between them going one level up.
+struct LevelPlan {
+  std::size_t pages, base, extra;
+};
+
+std::vector<LevelPlan> plan_levels(std::size_t n, std::size_t m) {
+  std::vector<LevelPlan> plan;
+  std::size_t items = n;
+  for (;;) {
+    const std::size_t pages = items == 0 ? 1 : (items + 1 + m) / (m + 1);
+    const std::size_t keys = items - (pages - 1);
+    plan.push_back({pages, keys / pages, keys % pages});
+    if (pages == 1) return plan;
+    items = pages - 1;
+  }
+}
+
+// Streams the pages of a tree built from keys in order: each level fills its pages left
+// to right; a key that arrives at a full page goes one level up, after the full page has
+// been written. Pages are written in the order they are completed (so a child always
+// before its parent, the root last), into a buffer flushed in large writes.
+class TreeWriter {
+ public:
+  TreeWriter(int fd, int key_size, int max_keys, std::size_t n)
+      : fd_(fd), ks_(static_cast<std::size_t>(key_size)), m_(static_cast<std::size_t>(max_keys)),
+        item_(ks_ + 8) {
+    for (const LevelPlan& p : plan_levels(n, m_)) {
+      Level l;
+      l.plan = p;
+      l.target = target(p, 0);
+      levels_.push_back(l);
+      start_page(levels_.back());
+    }
+    out_.reserve(kFlushBytes + kPage);
+  }
+
+  void add(const unsigned char* key, std::uint32_t row) { add_at(0, key, row); }
+
+  // Writes the last page of every level; returns the root's offset, or 0 when a write failed.
+  std::uint32_t finish() {
+    for (std::size_t l = 0; l < levels_.size(); ++l) {
+      const Level& lv = levels_[l];
+      if (lv.page + 1 != lv.plan.pages || lv.count != lv.target)
+        throw std::logic_error("index pages do not match their plan");
+      finish_page(l);
+    }
+    flush();
+    return ok_ ? root_ : 0;
+  }
+
+ private:
+  struct Level {
+    LevelPlan plan{};
+    std::size_t page = 0, count = 0, target = 0;
+    std::uint32_t pending_child = 0;  // the page completed last one level down
+    unsigned char buf[kPage];
+  };
+
+  static std::size_t target(const LevelPlan& p, std::size_t page) {
+    return p.base + (page < p.extra ? 1 : 0);
+  }
+  std::size_t slot(std::size_t i) const { return 2 + 2 * (m_ + 1) + i * item_; }
+
+  void start_page(Level& l) {
+    std::memset(l.buf, 0, kPage);
+    for (std::size_t i = 0; i <= m_; ++i) put16(l.buf + 2 + 2 * i, static_cast<unsigned>(slot(i)));
+  }
+
+  void add_at(std::size_t level, const unsigned char* key, std::uint32_t row) {
+    Level& l = levels_[level];
+    if (l.count == l.target) {
+      finish_page(level);
+      add_at(level + 1, key, row);
+      ++l.page;
+      l.count = 0;
+      l.target = target(l.plan, l.page);
+      start_page(l);
+      return;
+    }
+    unsigned char* item = l.buf + slot(l.count);
+    put32(item, level == 0 ? 0 : l.pending_child);
+    put32(item + 4, row);
+    std::memcpy(item + 8, key, ks_);
+    ++l.count;
+  }
+
+  void finish_page(std::size_t level) {
+    Level& l = levels_[level];
+    put16(l.buf, static_cast<unsigned>(l.count));
+    if (level > 0) put32(l.buf + slot(l.count), l.pending_child);
+    const std::uint32_t at = next_;
+    next_ += static_cast<std::uint32_t>(kPage);
+    out_.insert(out_.end(), l.buf, l.buf + kPage);
+    if (out_.size() >= kFlushBytes) flush();
+    if (level + 1 < levels_.size())
+      levels_[level + 1].pending_child = at;
+    else
+      root_ = at;
+  }
+
+  void flush() {
+    if (out_.empty()) return;
+    if (ok_ && !write_at(fd_, out_.data(), out_.size(), written_)) ok_ = false;
+    written_ += out_.size();
+    out_.clear();
+  }
+
+  int fd_;
+  std::size_t ks_, m_, item_;
+  std::vector<Level> levels_;
+  std::vector<unsigned char> out_;
+  std::uint64_t written_ = kPage;  // file offset of out_[0]; the header is page 0
+  std::uint32_t next_ = static_cast<std::uint32_t>(kPage);
+  std::uint32_t root_ = 0;
+  bool ok_ = true;
+};
+
+// Reads and checks the tree of an index file held in memory.
+class TreeReader {
+ public:
+  TreeReader(const std::string& path, const std::vector<unsigned char>& file, int key_size,
+             int max_keys, std::uint32_t row_count, std::string& keys,
+             std::vector<std::uint32_t>& rows)
+      : path_(path), file_(file), ks_(static_cast<std::size_t>(key_size)),
+        m_(static_cast<std::size_t>(max_keys)), rows_in_table_(row_count),
+        visited_(file.size() / kPage, false), keys_(keys), rows_(rows) {}
+
+  void walk(std::uint32_t offset, int depth) {
+    if (depth > kMaxDepth) invalid(path_, cp437("árvore profunda demais"));
+    if (offset == 0 || offset % kPage != 0 || offset / kPage >= visited_.size())
+      invalid(path_, cp437("página fora do arquivo"));
+    if (visited_[offset / kPage]) invalid(path_, cp437("página repetida na árvore"));
+    visited_[offset / kPage] = true;
+
+    const unsigned char* page = file_.data() + offset;
+    const std::size_t n = u16(page);
+    if (n > m_) invalid(path_, cp437("página com chaves demais"));
+    const std::size_t item = ks_ + 8;
+    auto item_at = [&](std::size_t i) {
+      const std::size_t at = u16(page + 2 + 2 * i);
+      if (at < 2 || at + item > kPage) invalid(path_, cp437("item fora da página"));
+      return page + at;
+    };
+    const bool leaf = u32(item_at(0)) == 0;
+    if (leaf) {
+      if (n == 0 && depth != 0) invalid(path_, cp437("página vazia"));
+      if (leaf_depth_ < 0) leaf_depth_ = depth;
+      if (leaf_depth_ != depth) invalid(path_, cp437("folhas em alturas diferentes"));
+    }
+    for (std::size_t i = 0; i <= n; ++i) {
+      const unsigned char* it = item_at(i);
+      const std::uint32_t child = u32(it);
+      if (leaf && child != 0) invalid(path_, cp437("folha com página abaixo"));
+      if (!leaf) {
+        if (child == 0) invalid(path_, cp437("página interna sem página abaixo"));
+        walk(child, depth + 1);
+      }
+      if (i < n) emit(it + 8, u32(it + 4));
+    }
+  }
+
+ private:
+  void emit(const unsigned char* key, std::uint32_t row) {
+    if (row == 0 || row > rows_in_table_) invalid(path_, cp437("linha além da tabela"));
+    const std::size_t at = keys_.size();
+    if (at >= ks_ && std::memcmp(keys_.data() + at - ks_, key, ks_) > 0)
+      invalid(path_, cp437("chaves fora de ordem"));
+    keys_.append(reinterpret_cast<const char*>(key), ks_);
+    rows_.push_back(row);
+  }
+
+  const std::string& path_;
+  const std::vector<unsigned char>& file_;
+  std::size_t ks_, m_;
+  std::uint32_t rows_in_table_;
+  std::vector<bool> visited_;
+  int leaf_depth_ = -1;
+  std::string& keys_;
+  std::vector<std::uint32_t>& rows_;
+};
+
+}  // namespace
+
+KeyExpression KeyExpression::parse(std::string_view text, const std::vector<Column>& columns) {
+  KeyExpression e;
+  e.text_ = std::string(text);
+  auto bad = [&](const std::string& why) -> KeyExpression {
+    throw TableError(cp437("Chave de índice inválida \"") + e.text_ + "\": " + why + ".");
+  };
+  std::string_view rest = text;
+  int numeric_decimals = -1;
+  while (true) {
+    const auto plus = rest.find('+');
+    const std::string name = upper(trim(rest.substr(0, plus)));
+    if (name.empty()) return bad(cp437("nome de coluna em falta"));
+    std::size_t i = 0;
+    while (i < columns.size() && upper(columns[i].name) != name) ++i;
+    if (i == columns.size()) return bad(cp437("a tabela não tem a coluna ") + name);
+    const Column& c = columns[i];
+    if (c.type != 'C' && c.type != 'N' && c.type != 'F' && c.type != 'D')
+      return bad(cp437("a coluna ") + name + cp437(" não pode fazer parte de uma chave"));
+    e.parts_.push_back({i, c.offset, c.width});
+    e.key_size_ += c.width;
+    numeric_decimals = (c.type == 'N' || c.type == 'F') ? c.decimals : -1;
+    if (plus == std::string_view::npos) break;
+    rest.remove_prefix(plus + 1);
+  }
+  if (e.key_size_ > kMaxKeySize) return bad(cp437("chave longa demais"));
+  if (e.parts_.size() == 1 && numeric_decimals > 0) e.decimals_ = numeric_decimals;
+  return e;
+}
+
+void KeyExpression::key_of(const char* row, char* out) const {
+  for (const Part& p : parts_) {
+    std::memcpy(out, row + p.offset, static_cast<std::size_t>(p.width));
+    out += p.width;
+  }
+}
+
+std::string KeyExpression::key_of(const char* row) const {
+  std::string k(static_cast<std::size_t>(key_size_), '\0');
+  key_of(row, k.data());
+  return k;
+}
+
+bool KeyExpression::uses_column(std::size_t i) const {
+  return std::any_of(parts_.begin(), parts_.end(), [&](const Part& p) { return p.column == i; });
+}
+
+int ntx_max_keys(int key_size) { return 1022 / (key_size + 10) - 1; }
+
+bool write_ntx_file(int fd, const KeyExpression& expr, std::size_t n, const char* keys,
+                    const std::uint32_t* rows, unsigned update_counter) {
+  const int ks = expr.key_size();
+  const int m = ntx_max_keys(ks);
+  TreeWriter tree(fd, ks, m, n);
+  const auto* k = reinterpret_cast<const unsigned char*>(keys);
+  for (std::size_t i = 0; i < n; ++i) tree.add(k + i * static_cast<std::size_t>(ks), rows[i]);
+  const std::uint32_t root = tree.finish();
+  if (root == 0) return false;
+
+  unsigned char header[kPage] = {};
+  put16(header, 6);
+  put16(header + 2, update_counter & 0xFFFF);
+  put32(header + 4, root);
+  put32(header + 8, 0);
+  put16(header + 12, static_cast<unsigned>(ks + 8));
+  put16(header + 14, static_cast<unsigned>(ks));
+  put16(header + 16, static_cast<unsigned>(expr.decimals()));
+  put16(header + 18, static_cast<unsigned>(m));
+  put16(header + 20, static_cast<unsigned>(m / 2));
+  std::memcpy(header + 22, expr.text().data(), std::min<std::size_t>(expr.text().size(), 255));
+  return write_at(fd, header, kPage, 0);
+}
+
+NtxIndex::NtxIndex(std::string path, int fd, KeyExpression expr)
+    : path_(std::move(path)), fd_(fd), expr_(std::move(expr)) {}
+
+NtxIndex::~NtxIndex() {
+  try {
+    close();
+  } catch (const TableError&) {
+    // Closing while unwinding: the file is let go all the same.
+  }
+}
+
+std::unique_ptr<NtxIndex> NtxIndex::build(const std::string& path, std::string_view key_text,
+                                          DbfFile& table) {
+  KeyExpression expr = KeyExpression::parse(key_text, table.columns());
+  auto fail = [&](int err) {
+    throw CreateError(cp437("Não foi possível criar o índice ") + path + ": " + reason_for(err) + ".");
+  };
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) fail(errno);
+  std::unique_ptr<NtxIndex> index(new NtxIndex(path, fd, std::move(expr)));
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK)
+      throw CreateError(cp437("Não foi possível criar o índice ") + path +
+                        cp437(": está sendo usado por outro programa."));
+    fail(errno);
+  }
+  sorted_keys(table, index->expr_, index->keys_, index->rows_);
+  if (::ftruncate(fd, 0) != 0) fail(errno);
+  if (!write_ntx_file(fd, index->expr_, index->rows_.size(), index->keys_.data(),
+                      index->rows_.data(), index->update_counter_))
+    fail(errno);
+  return index;
+}
+
+std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, const DbfFile& table) {
+  auto fail = [&](const std::string& why) -> std::unique_ptr<NtxIndex> {
+    throw TableError(cp437("Não foi possível abrir o índice ") + path + ": " + why + ".");
+  };
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return fail(reason_for(errno));
+  struct FdGuard {
+    int fd;
+    ~FdGuard() {
+      if (fd >= 0) ::close(fd);
+    }
+  } guard{fd};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    return fail(errno == EWOULDBLOCK ? cp437("está sendo usado por outro programa") : reason_for(errno));
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) return fail(reason_for(errno));
+  if (!S_ISREG(st.st_mode)) return fail(reason_for(EISDIR));
+  if (static_cast<std::uint64_t>(st.st_size) < 2 * kPage) invalid(path, cp437("arquivo curto demais"));
+  if (static_cast<std::uint64_t>(st.st_size) > (std::uint64_t{1} << 32))
+    invalid(path, cp437("arquivo grande demais"));
+  std::vector<unsigned char> file(static_cast<std::size_t>(st.st_size));
+  if (!read_at(fd, file.data(), file.size(), 0)) return fail(reason_for(errno));
+
+  const unsigned char* h = file.data();
+  const unsigned signature = u16(h);
+  if (signature != 6 && signature != 7) invalid(path, cp437("assinatura desconhecida"));
+  const char* text = reinterpret_cast<const char*>(h + 22);
+  KeyExpression expr = KeyExpression::parse(std::string_view(text, strnlen(text, 256)), table.columns());
+  const int ks = static_cast<int>(u16(h + 14));
+  if (ks != expr.key_size()) invalid(path, cp437("o tamanho da chave não confere com a tabela"));
+  if (static_cast<int>(u16(h + 12)) != ks + 8) invalid(path, cp437("tamanho de item inválido"));
+  const int m = static_cast<int>(u16(h + 18));
+  if (m < 1 || m > ntx_max_keys(ks)) invalid(path, cp437("número de chaves por página inválido"));
+  const std::uint32_t root = u32(h + 4);
+
+  std::unique_ptr<NtxIndex> index(new NtxIndex(path, fd, std::move(expr)));
+  guard.fd = -1;
+  index->update_counter_ = u16(h + 2);
+  TreeReader(path, file, ks, m, table.row_count(), index->keys_, index->rows_).walk(root, 0);
+  return index;
+}
+
+void NtxIndex::close() {
+  if (fd_ < 0) return;
+  bool ok = true;
+  int err = 0;
+  if (changed_) {
+    ok = ::ftruncate(fd_, 0) == 0 &&
+         write_ntx_file(fd_, expr_, rows_.size(), keys_.data(), rows_.data(), update_counter_ + 1);
+    err = errno;
+  }
+  ::close(fd_);
+  fd_ = -1;
+  changed_ = false;
+  if (!ok)
+    throw TableError(cp437("Não foi possível gravar o índice ") + path_ + ": " + reason_for(err) + ".");
+}
+
+std::size_t NtxIndex::lower_bound(std::string_view prefix) const {
+  const auto ks = static_cast<std::size_t>(expr_.key_size());
+  if (prefix.size() > ks) prefix = prefix.substr(0, ks);
+  std::size_t lo = 0, hi = size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (key_at(mid).substr(0, prefix.size()) < prefix)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+std::size_t NtxIndex::upper_position(std::string_view key, std::uint32_t row) const {
+  std::size_t lo = 0, hi = size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const int c = key_at(mid).compare(key);
+    if (c < 0 || (c == 0 && rows_[mid] <= row))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+std::size_t NtxIndex::find(std::string_view key, std::uint32_t row) const {
+  std::size_t pos = upper_position(key, row);
+  if (pos > 0 && rows_[pos - 1] == row && key_at(pos - 1) == key) return pos - 1;
+  // Equal keys out of row order (an index from elsewhere): look through them all.
+  for (pos = lower_bound(key); pos < size() && key_at(pos) == key; ++pos)
+    if (rows_[pos] == row) return pos;
+  return size();
+}
+
+void NtxIndex::insert(std::string_view key, std::uint32_t row) {
+  const std::size_t pos = upper_position(key, row);
+  keys_.insert(pos * static_cast<std::size_t>(expr_.key_size()), key);
+  rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(pos), row);
+  changed_ = true;
+}
+
+void NtxIndex::erase(std::size_t pos) {
+  const auto ks = static_cast<std::size_t>(expr_.key_size());
+  keys_.erase(pos * ks, ks);
+  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(pos));
+  changed_ = true;
+}
+
+}  // namespace platform

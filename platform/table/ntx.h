@@ -1,0 +1,116 @@
+// An NTX index file of a table (the format of NTX.md): a B-tree of 1024-byte pages whose
+// keys are the concatenation of some columns at their full width, in ascending order of
+// their bytes, equal keys in row-number order. Every row of the table is in it, deleted
+// ones included.
+//
+// The index is held in memory as its keys in order, with their row numbers; the file is
+// held open and locked exclusively while the index is open, and written in one pass when
+// the index is built (and again on closing when rows were appended or key columns written
+// in the meantime).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/table/dbf.h"
+
+namespace platform {
+
+// A key text such as "orcamento+nordem+composicao": column names joined by "+", in any
+// case, with blanks around them allowed. Character, numeric, float and date columns may
+// take part; each contributes its bytes as stored, at full width.
+class KeyExpression {
+ public:
+  // Throws TableError when a name is not a column of the table, a column cannot be part
+  // of a key, or the key is longer than 250 bytes.
+  static KeyExpression parse(std::string_view text, const std::vector<Column>& columns);
+
+  const std::string& text() const { return text_; }
+  int key_size() const { return key_size_; }
+  // 0, or the decimals of a key that is one numeric column.
+  int decimals() const { return decimals_; }
+  // The key of a row (row_length bytes) into `out` (key_size bytes).
+  void key_of(const char* row, char* out) const;
+  std::string key_of(const char* row) const;
+  // Whether column number i (in the table's column list) is part of the key.
+  bool uses_column(std::size_t i) const;
+
+ private:
+  struct Part {
+    std::size_t column;
+    int offset, width;
+  };
+  std::string text_;
+  std::vector<Part> parts_;
+  int key_size_ = 0;
+  int decimals_ = 0;
+};
+
+// The largest number of keys that one page holds for a key size.
+int ntx_max_keys(int key_size);
+
+// Writes a complete index file for n keys in order into fd (from offset 0): the header,
+// then the pages, leaves first and the root last, streamed in large writes. key_at(i) gives
+// key_size bytes, row_at(i) the row number of position i. Returns false when a write fails
+// (errno tells why).
+bool write_ntx_file(int fd, const KeyExpression& expr, std::size_t n,
+                    const char* keys, const std::uint32_t* rows, unsigned update_counter = 1);
+
+class NtxIndex {
+ public:
+  // Builds the index of every row of the table and writes its file, created or
+  // overwritten. Throws CreateError when the file cannot be created or written or another
+  // process holds it; TableError when the table cannot be read or the key text is not
+  // valid for it.
+  static std::unique_ptr<NtxIndex> build(const std::string& path, std::string_view key_text,
+                                         DbfFile& table);
+
+  // Opens an index file of the table, reads and checks its whole tree. Throws TableError
+  // when it is missing, held by another process, not a valid index, does not belong to
+  // this table (its key text names other columns, or a row number beyond the table), or is
+  // out of order.
+  static std::unique_ptr<NtxIndex> open(const std::string& path, const DbfFile& table);
+
+  ~NtxIndex();
+  NtxIndex(const NtxIndex&) = delete;
+  NtxIndex& operator=(const NtxIndex&) = delete;
+
+  // Writes the file again when the order changed since it was written, and lets it go.
+  // Throws TableError when that write fails.
+  void close();
+
+  const std::string& path() const { return path_; }
+  const KeyExpression& expression() const { return expr_; }
+  std::size_t size() const { return rows_.size(); }
+  std::string_view key_at(std::size_t pos) const {
+    return std::string_view(keys_).substr(pos * static_cast<std::size_t>(expr_.key_size()),
+                                          static_cast<std::size_t>(expr_.key_size()));
+  }
+  std::uint32_t row_at(std::size_t pos) const { return rows_[pos]; }
+
+  // The first position whose key, cut to the length of `prefix`, is not below it (size()
+  // when none). A prefix longer than the key is cut to the key size.
+  std::size_t lower_bound(std::string_view prefix) const;
+  // The position of the entry (key, row), or size() when it is not there.
+  std::size_t find(std::string_view key, std::uint32_t row) const;
+  // Adds an entry after the equal keys of lower rows; removes one.
+  void insert(std::string_view key, std::uint32_t row);
+  void erase(std::size_t pos);
+
+ private:
+  NtxIndex(std::string path, int fd, KeyExpression expr);
+  std::size_t upper_position(std::string_view key, std::uint32_t row) const;
+
+  std::string path_;
+  int fd_ = -1;
+  KeyExpression expr_;
+  std::string keys_;                 // size() keys of key_size bytes, in order
+  std::vector<std::uint32_t> rows_;  // their row numbers
+  unsigned update_counter_ = 1;
+  bool changed_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,340 @@
+#include "platform/table/table.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "platform/format.h"
+
+namespace platform {
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool numeric(const Column& c) { return c.type == 'N' || c.type == 'F'; }
+
+}  // namespace
+
+std::unique_ptr<Table> Table::open_exclusive(const std::string& name, bool hide_deleted, Clock clock) {
+  auto file = DbfFile::open_exclusive(with_default_extension(name, ".dbf"), std::move(clock));
+  if (!file) return nullptr;
+  return std::unique_ptr<Table>(new Table(std::move(file), hide_deleted));
+}
+
+Table::Table(std::unique_ptr<DbfFile> file, bool hide_deleted)
+    : file_(std::move(file)), hide_deleted_(hide_deleted) {
+  go_top();
+}
+
+Table::~Table() {
+  try {
+    close();
+  } catch (const TableError&) {
+    // Closing while unwinding: the files are let go all the same.
+  }
+}
+
+void Table::close() {
+  std::string failure;
+  try {
+    close_indexes();
+  } catch (const TableError& e) {
+    failure = e.what();
+  }
+  try {
+    file_->close();
+  } catch (const TableError& e) {
+    if (failure.empty()) failure = e.what();
+  }
+  if (!failure.empty()) throw TableError(failure);
+}
+
+const Column* Table::column(std::string_view name) const {
+  for (const Column& c : columns())
+    if (same_name(c.name, name)) return &c;
+  return nullptr;
+}
+
+const Column& Table::column_or_throw(std::string_view name) const {
+  if (const Column* c = column(name)) return *c;
+  throw TableError(cp437("A tabela ") + file_name() + cp437(" não tem a coluna ") + std::string(name) + ".");
+}
+
+// --- position ---
+
+void Table::load(std::uint32_t n) {
+  pos_known_ = false;
+  if (n >= 1 && n <= row_count()) {
+    row_buf_.resize(static_cast<std::size_t>(file_->row_length()));
+    file_->read_row(n, row_buf_.data());
+    row_ = n;
+  } else {
+    row_buf_ = file_->blank_row();
+    row_ = row_count() + 1;
+  }
+}
+
+bool Table::hidden_row(std::uint32_t n) {
+  if (!hide_deleted_) return false;
+  probe_.resize(static_cast<std::size_t>(file_->row_length()));
+  file_->read_row(n, probe_.data());
+  return probe_[0] == '*';
+}
+
+void Table::land_at_position(std::size_t pos) {
+  NtxIndex* idx = active();
+  if (pos < idx->size())
+    load(idx->row_at(pos));
+  else
+    load(0);
+  pos_ = pos < idx->size() ? pos : idx->size();
+  pos_known_ = true;
+}
+
+void Table::land_forward(std::size_t pos) {
+  NtxIndex* idx = active();
+  while (pos < idx->size() && hidden_row(idx->row_at(pos))) ++pos;
+  land_at_position(pos);
+}
+
+std::size_t Table::position_in_active() {
+  NtxIndex* idx = active();
+  if (!pos_known_) {
+    if (eof()) {
+      pos_ = idx->size();
+    } else {
+      const std::string key = idx->expression().key_of(row_buf_.data());
+      pos_ = idx->find(key, row_);
+      if (pos_ == idx->size()) pos_ = idx->lower_bound(key);  // a row the index lacks
+    }
+    pos_known_ = true;
+  }
+  return pos_;
+}
+
+void Table::go_top() {
+  bof_ = false;
+  if (active()) {
+    land_forward(0);
+    return;
+  }
+  std::uint32_t n = 1;
+  while (n <= row_count() && hidden_row(n)) ++n;
+  load(n);
+}
+
+void Table::go_bottom() {
+  bof_ = false;
+  if (NtxIndex* idx = active()) {
+    std::size_t pos = idx->size();
+    while (pos > 0 && hidden_row(idx->row_at(pos - 1))) --pos;
+    land_at_position(pos == 0 ? idx->size() : pos - 1);
+    return;
+  }
+  std::uint32_t n = row_count();
+  while (n >= 1 && hidden_row(n)) --n;
+  load(n);
+}
+
+void Table::go_to(std::uint32_t n) {
+  bof_ = false;
+  load(n);
+}
+
+void Table::skip(long n) {
+  if (n == 0) {
+    const bool known = pos_known_;
+    load(row_);
+    pos_known_ = known;
+    return;
+  }
+  bof_ = false;
+  for (long i = 0; i < n && !eof(); ++i) {
+    if (active()) {
+      land_forward(position_in_active() + 1);
+    } else {
+      std::uint32_t m = row_ + 1;
+      while (m <= row_count() && hidden_row(m)) ++m;
+      load(m);
+    }
+  }
+  for (long i = 0; i > n; --i) {
+    if (eof()) {
+      go_bottom();
+      if (eof()) {
+        bof_ = true;
+        return;
+      }
+      continue;
+    }
+    if (NtxIndex* idx = active()) {
+      std::size_t q = position_in_active();
+      while (q > 0 && hidden_row(idx->row_at(q - 1))) --q;
+      if (q == 0) {
+        go_top();
+        bof_ = true;
+        return;
+      }
+      land_at_position(q - 1);
+    } else {
+      std::uint32_t m = row_ - 1;
+      while (m >= 1 && hidden_row(m)) --m;
+      if (m == 0) {
+        go_top();
+        bof_ = true;
+        return;
+      }
+      load(m);
+    }
+  }
+}
+
+bool Table::seek(std::string_view key, bool soft) {
+  NtxIndex* idx = active();
+  if (!idx) throw TableError(cp437("A tabela ") + file_name() + cp437(" não tem índice ativo para a busca."));
+  bof_ = false;
+  const auto ks = static_cast<std::size_t>(idx->expression().key_size());
+  if (key.size() > ks) key = key.substr(0, ks);
+  std::size_t pos = idx->lower_bound(key);
+  while (pos < idx->size() && hidden_row(idx->row_at(pos))) ++pos;
+  found_ = pos < idx->size() && idx->key_at(pos).substr(0, key.size()) == key;
+  land_at_position(found_ || soft ? pos : idx->size());
+  return found_;
+}
+
+// --- columns ---
+
+std::string Table::text(std::string_view name) const {
+  const Column& c = column_or_throw(name);
+  return row_buf_.substr(static_cast<std::size_t>(c.offset), static_cast<std::size_t>(c.width));
+}
+
+double Table::number(std::string_view name) const { return text_to_number(text(name)); }
+
+bool Table::logical(std::string_view name) const {
+  const std::string t = text(name);
+  return !t.empty() && (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y');
+}
+
+void Table::write_column(const Column& c, std::string_view bytes) {
+  if (eof())
+    throw TableError(cp437("Não há linha atual para gravar na tabela ") + file_name() + ".");
+  std::string row = row_buf_;
+  row.replace(static_cast<std::size_t>(c.offset), static_cast<std::size_t>(c.width), bytes);
+  const auto column_number = static_cast<std::size_t>(&c - columns().data());
+  std::vector<std::pair<NtxIndex*, std::string>> moved;
+  for (auto& idx : indexes_)
+    if (idx->expression().uses_column(column_number))
+      moved.emplace_back(idx.get(), idx->expression().key_of(row_buf_.data()));
+
+  file_->write_row(row_, row.data());
+  row_buf_ = std::move(row);
+  for (auto& [idx, old_key] : moved) {
+    const std::size_t pos = idx->find(old_key, row_);
+    if (pos < idx->size()) idx->erase(pos);
+    idx->insert(idx->expression().key_of(row_buf_.data()), row_);
+  }
+  if (!moved.empty()) pos_known_ = false;
+}
+
+void Table::write_text(std::string_view name, std::string_view value) {
+  const Column& c = column_or_throw(name);
+  if (numeric(c)) return write_number(name, text_to_number(value));
+  std::string bytes(value.substr(0, static_cast<std::size_t>(c.width)));
+  bytes.resize(static_cast<std::size_t>(c.width), ' ');
+  write_column(c, bytes);
+}
+
+bool Table::fits(std::string_view name, double value) const {
+  const Column* c = column(name);
+  return c && numeric(*c) && format_fixed(value, c->width, c->decimals).find('*') == std::string::npos;
+}
+
+void Table::write_number(std::string_view name, double value) {
+  const Column& c = column_or_throw(name);
+  if (!numeric(c))
+    throw TableError(cp437("A coluna ") + c.name + cp437(" da tabela ") + file_name() +
+                     cp437(" não é numérica."));
+  const std::string text = format_fixed(value, c.width, c.decimals);
+  if (text.find('*') != std::string::npos) {
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%.*f", c.decimals, value);
+    throw DataWidthError(cp437("O número ") + shown + cp437(" não cabe na coluna ") + c.name +
+                         " (" + std::to_string(c.width) + cp437(" posições, ") +
+                         std::to_string(c.decimals) + cp437(" decimais) da tabela ") + file_name() + ".");
+  }
+  write_column(c, text);
+}
+
+void Table::write_logical(std::string_view name, bool value) {
+  const Column& c = column_or_throw(name);
+  std::string bytes(static_cast<std::size_t>(c.width), ' ');
+  bytes[0] = value ? 'T' : 'F';
+  write_column(c, bytes);
+}
+
+void Table::set_deleted(bool on) {
+  if (eof())
+    throw TableError(cp437("Não há linha atual para gravar na tabela ") + file_name() + ".");
+  std::string row = row_buf_;
+  row[0] = on ? '*' : ' ';
+  file_->write_row(row_, row.data());
+  row_buf_ = std::move(row);
+}
+
+void Table::append_blank() {
+  const std::string blank = file_->blank_row();
+  const std::uint32_t n = file_->append_rows(blank.data(), 1);
+  for (auto& idx : indexes_) idx->insert(idx->expression().key_of(blank.data()), n);
+  bof_ = false;
+  load(n);
+}
+
+// --- indexes ---
+
+void Table::build_index(const std::string& file, std::string_view key_text) {
+  close_indexes();
+  indexes_.push_back(NtxIndex::build(with_default_extension(file, ".ntx"), key_text, *file_));
+  order_ = 1;
+  go_top();
+}
+
+void Table::open_index(const std::string& file) {
+  indexes_.push_back(NtxIndex::open(with_default_extension(file, ".ntx"), *file_));
+  if (indexes_.size() == 1) {
+    order_ = 1;
+    go_top();
+  }
+}
+
+void Table::close_indexes() {
+  std::string failure;
+  for (auto& idx : indexes_) {
+    try {
+      idx->close();
+    } catch (const TableError& e) {
+      if (failure.empty()) failure = e.what();
+    }
+  }
+  indexes_.clear();
+  order_ = 0;
+  pos_known_ = false;
+  if (!failure.empty()) throw TableError(failure);
+}
+
+void Table::set_order(std::size_t n) {
+  if (n > indexes_.size())
+    throw TableError(cp437("A tabela ") + file_name() + cp437(" não tem o índice número ") +
+                     std::to_string(n) + ".");
+  order_ = n;
+  pos_known_ = false;
+}
+
+}  // namespace platform
