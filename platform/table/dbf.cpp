@@ -50,7 +50,7 @@ bool known_version(unsigned v) {
 }
 
 [[noreturn]] void invalid(const std::string& name, const std::string& why) {
-  throw TableError(cp437("O arquivo ") + name + cp437(" não é uma tabela válida: ") + why + ".");
+  throw TableError(cp437("O arquivo ") + name + cp437(" nao é uma tabela válida: ") + why + ".");
 }
 
 void write_date(char* p, std::time_t today) {
@@ -108,7 +108,7 @@ DbfHeader parse_dbf_header(std::string_view bytes, std::uint64_t file_size,
   if (file_size < 32 || bytes.size() < 32) invalid(name, cp437("cabeçalho incompleto"));
   DbfHeader h;
   h.version = static_cast<std::uint8_t>(u8(bytes, 0));
-  if (!known_version(h.version)) invalid(name, cp437("versão desconhecida"));
+  if (!known_version(h.version)) invalid(name, cp437("versao desconhecida"));
   h.row_count = u32(bytes, 4);
   h.header_length = static_cast<int>(u16(bytes, 8));
   h.row_length = static_cast<int>(u16(bytes, 10));
@@ -149,7 +149,7 @@ DbfHeader parse_dbf_header(std::string_view bytes, std::uint64_t file_size,
   if (pos >= end) invalid(name, cp437("lista de colunas sem marca de fim"));
   if (h.columns.empty()) invalid(name, cp437("nenhuma coluna"));
   if (offset != h.row_length)
-    invalid(name, cp437("comprimento das linhas não confere com as colunas"));
+    invalid(name, cp437("comprimento das linhas nao confere com as colunas"));
   const std::uint64_t needed =
       static_cast<std::uint64_t>(h.header_length) +
       static_cast<std::uint64_t>(h.row_count) * static_cast<std::uint64_t>(h.row_length);
@@ -159,7 +159,7 @@ DbfHeader parse_dbf_header(std::string_view bytes, std::uint64_t file_size,
 
 std::unique_ptr<DbfFile> DbfFile::open_exclusive(const std::string& path, Clock clock) {
   auto fail = [&](int err) -> std::unique_ptr<DbfFile> {
-    throw TableError(cp437("Não foi possível abrir a tabela ") + path + ": " + reason_for(err) + ".");
+    throw TableError(cp437("Nao foi possível abrir a tabela ") + path + ": " + reason_for(err) + ".");
   };
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return fail(errno);
@@ -230,7 +230,7 @@ void DbfFile::create(const std::string& path, const std::vector<ColumnSpec>& col
   bytes[header_length] = kEndOfFile;
 
   auto fail = [&](int err) {
-    throw CreateError(cp437("Não foi possível criar o arquivo ") + path + ": " + reason_for(err) + ".");
+    throw CreateError(cp437("Nao foi possível criar o arquivo ") + path + ": " + reason_for(err) + ".");
   };
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) fail(errno);
@@ -241,7 +241,7 @@ void DbfFile::create(const std::string& path, const std::vector<ColumnSpec>& col
     err = errno;
   ::close(fd);
   if (err == -1)
-    throw CreateError(cp437("Não foi possível criar o arquivo ") + path +
+    throw CreateError(cp437("Nao foi possível criar o arquivo ") + path +
                       cp437(": está sendo usado por outro programa."));
   if (err != 0) fail(err);
 }
@@ -265,7 +265,7 @@ void DbfFile::write_header_fields(bool with_date) {
   put32(fields + 3, header_.row_count);
   bool ok = with_date ? write_at(fd_, fields, 7, 1) : write_at(fd_, fields + 3, 4, 4);
   if (!ok)
-    throw TableError(cp437("Não foi possível gravar o cabeçalho da tabela ") + path_ + ": " +
+    throw TableError(cp437("Nao foi possível gravar o cabeçalho da tabela ") + path_ + ": " +
                      reason_for(errno) + ".");
 }
 
@@ -293,7 +293,7 @@ void DbfFile::read_rows(std::uint32_t first, std::uint32_t count, char* out) {
   const auto len = static_cast<std::uint64_t>(header_.row_length);
   if (!read_at(fd_, out, static_cast<std::size_t>(count * len),
                static_cast<std::uint64_t>(header_.header_length) + (first - 1) * len))
-    throw TableError(cp437("Não foi possível ler a tabela ") + path_ + ": " + reason_for(errno) + ".");
+    throw TableError(cp437("Nao foi possível ler a tabela ") + path_ + ": " + reason_for(errno) + ".");
 }
 
 void DbfFile::read_row(std::uint32_t n, char* out) {
@@ -317,7 +317,7 @@ void DbfFile::write_row(std::uint32_t n, const char* row) {
   if (n < 1 || n > header_.row_count) throw TableError(cp437("Linha fora da tabela ") + path_ + ".");
   const auto len = static_cast<std::size_t>(header_.row_length);
   if (!write_at(fd_, row, len, static_cast<std::uint64_t>(header_.header_length) + (n - 1) * static_cast<std::uint64_t>(len)))
-    throw TableError(cp437("Não foi possível gravar na tabela ") + path_ + ": " + reason_for(errno) + ".");
+    throw TableError(cp437("Nao foi possível gravar na tabela ") + path_ + ": " + reason_for(errno) + ".");
   changed_ = true;
   if (n >= cache_first_ && n < cache_first_ + cache_count_)
     std::memcpy(cache_.data() + (n - cache_first_) * len, row, len);
@@ -327,13 +327,13 @@ std::uint32_t DbfFile::append_rows(const char* rows, std::uint32_t count) {
   if (fd_ < 0) throw TableError(cp437("A tabela ") + path_ + cp437(" está fechada."));
   const auto len = static_cast<std::size_t>(header_.row_length);
   if (count > 0xFFFFFFFFu - header_.row_count)
-    throw TableError(cp437("A tabela ") + path_ + cp437(" não comporta mais linhas."));
+    throw TableError(cp437("A tabela ") + path_ + cp437(" nao comporta mais linhas."));
   std::string bytes(rows, count * len);
   bytes += kEndOfFile;
   const std::uint64_t at = static_cast<std::uint64_t>(header_.header_length) +
                            static_cast<std::uint64_t>(header_.row_count) * len;
   if (!write_at(fd_, bytes.data(), bytes.size(), at))
-    throw TableError(cp437("Não foi possível acrescentar linhas à tabela ") + path_ + ": " +
+    throw TableError(cp437("Nao foi possível acrescentar linhas à tabela ") + path_ + ": " +
                      reason_for(errno) + ".");
   changed_ = true;
   const std::uint32_t first = header_.row_count + 1;

@@ -50,7 +50,7 @@ std::string_view trim(std::string_view s) {
 }
 
 [[noreturn]] void invalid(const std::string& path, const std::string& why) {
-  throw TableError(cp437("O arquivo ") + path + cp437(" não é um índice válido: ") + why + ".");
+  throw TableError(cp437("O arquivo ") + path + cp437(" nao é um índice válido: ") + why + ".");
 }
 
 // The shape of one level of a bulk-built tree: `pages` pages sharing `keys` keys evenly
@@ -251,10 +251,10 @@ KeyExpression KeyExpression::parse(std::string_view text, const std::vector<Colu
     if (name.empty()) return bad(cp437("nome de coluna em falta"));
     std::size_t i = 0;
     while (i < columns.size() && upper(columns[i].name) != name) ++i;
-    if (i == columns.size()) return bad(cp437("a tabela não tem a coluna ") + name);
+    if (i == columns.size()) return bad(cp437("a tabela nao tem a coluna ") + name);
     const Column& c = columns[i];
     if (c.type != 'C' && c.type != 'N' && c.type != 'F' && c.type != 'D')
-      return bad(cp437("a coluna ") + name + cp437(" não pode fazer parte de uma chave"));
+      return bad(cp437("a coluna ") + name + cp437(" nao pode fazer parte de uma chave"));
     e.parts_.push_back({i, c.offset, c.width});
     e.key_size_ += c.width;
     numeric_decimals = (c.type == 'N' || c.type == 'F') ? c.decimals : -1;
@@ -324,14 +324,14 @@ std::unique_ptr<NtxIndex> NtxIndex::build(const std::string& path, std::string_v
                                           DbfFile& table) {
   KeyExpression expr = KeyExpression::parse(key_text, table.columns());
   auto fail = [&](int err) {
-    throw CreateError(cp437("Não foi possível criar o índice ") + path + ": " + reason_for(err) + ".");
+    throw CreateError(cp437("Nao foi possível criar o índice ") + path + ": " + reason_for(err) + ".");
   };
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) fail(errno);
   std::unique_ptr<NtxIndex> index(new NtxIndex(path, fd, std::move(expr)));
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK)
-      throw CreateError(cp437("Não foi possível criar o índice ") + path +
+      throw CreateError(cp437("Nao foi possível criar o índice ") + path +
                         cp437(": está sendo usado por outro programa."));
     fail(errno);
   }
@@ -345,7 +345,7 @@ std::unique_ptr<NtxIndex> NtxIndex::build(const std::string& path, std::string_v
 
 std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, const DbfFile& table) {
   auto fail = [&](const std::string& why) -> std::unique_ptr<NtxIndex> {
-    throw TableError(cp437("Não foi possível abrir o índice ") + path + ": " + why + ".");
+    throw TableError(cp437("Nao foi possível abrir o índice ") + path + ": " + why + ".");
   };
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return fail(reason_for(errno));
@@ -372,7 +372,7 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, const DbfFile&
   const char* text = reinterpret_cast<const char*>(h + 22);
   KeyExpression expr = KeyExpression::parse(std::string_view(text, strnlen(text, 256)), table.columns());
   const int ks = static_cast<int>(u16(h + 14));
-  if (ks != expr.key_size()) invalid(path, cp437("o tamanho da chave não confere com a tabela"));
+  if (ks != expr.key_size()) invalid(path, cp437("o tamanho da chave nao confere com a tabela"));
   if (static_cast<int>(u16(h + 12)) != ks + 8) invalid(path, cp437("tamanho de item inválido"));
   const int m = static_cast<int>(u16(h + 18));
   if (m < 1 || m > ntx_max_keys(ks)) invalid(path, cp437("número de chaves por página inválido"));
@@ -398,7 +398,7 @@ void NtxIndex::close() {
   fd_ = -1;
   changed_ = false;
   if (!ok)
-    throw TableError(cp437("Não foi possível gravar o índice ") + path_ + ": " + reason_for(err) + ".");
+    throw TableError(cp437("Nao foi possível gravar o índice ") + path_ + ": " + reason_for(err) + ".");
 }
 
 std::size_t NtxIndex::lower_bound(std::string_view prefix) const {

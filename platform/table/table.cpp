@@ -64,7 +64,7 @@ const Column* Table::column(std::string_view name) const {
 
 const Column& Table::column_or_throw(std::string_view name) const {
   if (const Column* c = column(name)) return *c;
-  throw TableError(cp437("A tabela ") + file_name() + cp437(" não tem a coluna ") + std::string(name) + ".");
+  throw TableError(cp437("A tabela ") + file_name() + cp437(" nao tem a coluna ") + std::string(name) + ".");
 }
 
 // --- position ---
@@ -198,7 +198,7 @@ void Table::skip(long n) {
 
 bool Table::seek(std::string_view key, bool soft) {
   NtxIndex* idx = active();
-  if (!idx) throw TableError(cp437("A tabela ") + file_name() + cp437(" não tem índice ativo para a busca."));
+  if (!idx) throw TableError(cp437("A tabela ") + file_name() + cp437(" nao tem índice ativo para a busca."));
   bof_ = false;
   const auto ks = static_cast<std::size_t>(idx->expression().key_size());
   if (key.size() > ks) key = key.substr(0, ks);
@@ -225,7 +225,7 @@ bool Table::logical(std::string_view name) const {
 
 void Table::write_column(const Column& c, std::string_view bytes) {
   if (eof())
-    throw TableError(cp437("Não há linha atual para gravar na tabela ") + file_name() + ".");
+    throw TableError(cp437("Nao há linha atual para gravar na tabela ") + file_name() + ".");
   std::string row = row_buf_;
   row.replace(static_cast<std::size_t>(c.offset), static_cast<std::size_t>(c.width), bytes);
   const auto column_number = static_cast<std::size_t>(&c - columns().data());
@@ -261,13 +261,13 @@ void Table::write_number(std::string_view name, double value) {
   const Column& c = column_or_throw(name);
   if (!numeric(c))
     throw TableError(cp437("A coluna ") + c.name + cp437(" da tabela ") + file_name() +
-                     cp437(" não é numérica."));
+                     cp437(" nao é numérica."));
   const std::string text = format_fixed(value, c.width, c.decimals);
   if (text.find('*') != std::string::npos) {
     char shown[64];
     std::snprintf(shown, sizeof shown, "%.*f", c.decimals, value);
-    throw DataWidthError(cp437("O número ") + shown + cp437(" não cabe na coluna ") + c.name +
-                         " (" + std::to_string(c.width) + cp437(" posições, ") +
+    throw DataWidthError(cp437("O número ") + shown + cp437(" nao cabe na coluna ") + c.name +
+                         " (" + std::to_string(c.width) + cp437(" posiçoes, ") +
                          std::to_string(c.decimals) + cp437(" decimais) da tabela ") + file_name() + ".");
   }
   write_column(c, text);
@@ -282,7 +282,7 @@ void Table::write_logical(std::string_view name, bool value) {
 
 void Table::set_deleted(bool on) {
   if (eof())
-    throw TableError(cp437("Não há linha atual para gravar na tabela ") + file_name() + ".");
+    throw TableError(cp437("Nao há linha atual para gravar na tabela ") + file_name() + ".");
   std::string row = row_buf_;
   row[0] = on ? '*' : ' ';
   file_->write_row(row_, row.data());
@@ -331,7 +331,7 @@ void Table::close_indexes() {
 
 void Table::set_order(std::size_t n) {
   if (n > indexes_.size())
-    throw TableError(cp437("A tabela ") + file_name() + cp437(" não tem o índice número ") +
+    throw TableError(cp437("A tabela ") + file_name() + cp437(" nao tem o índice número ") +
                      std::to_string(n) + ".");
   order_ = n;
   pos_known_ = false;

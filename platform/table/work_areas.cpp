@@ -22,7 +22,7 @@ WorkAreas::~WorkAreas() {
 void WorkAreas::select(int n) {
   if (n == 0) n = lowest_free();
   if (n < 1 || n > kAreas)
-    throw TableError(cp437("Área de trabalho inválida: ") + std::to_string(n) + ".");
+    throw TableError(cp437("Area de trabalho inválida: ") + std::to_string(n) + ".");
   selected_ = n;
 }
 

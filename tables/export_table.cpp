@@ -1,0 +1,17 @@
+#include "tables/export_table.h"
+
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/runtime.h"
+
+namespace tables {
+
+void CRIASTRU(platform::Runtime& rt, const std::string& ARQUIVO1) {
+  const std::vector<platform::ColumnSpec> ESTRU{{"DRUX", 'C', 130, 0}};
+  platform::with_error_dialog(
+      rt, [&] { rt.tables.create(ARQUIVO1, ESTRU); },
+      platform::kAllowRetry | platform::kAllowDefault);
+}
+
+}  // namespace tables

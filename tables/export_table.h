@@ -1,0 +1,19 @@
+// The spreadsheet export table: one character column DRUX of 130 characters, no index, no
+// memo file; one row per line of the listing.
+#pragma once
+
+#include <string>
+
+namespace platform {
+struct Runtime;
+}
+
+namespace tables {
+
+// Creates the export table under the name its caller keeps in ARQUIVO1 (".dbf" added when
+// the name has no extension), emptying a file of that name: 67 bytes, the header dated
+// today, no rows. The table is left closed; no work area changes. When the file cannot be
+// created the error dialog offers Retry (create again) and Default (go on without it).
+void CRIASTRU(platform::Runtime& rt, const std::string& ARQUIVO1);
+
+}  // namespace tables

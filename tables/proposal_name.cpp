@@ -1,0 +1,41 @@
+#include "tables/proposal_name.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "platform/runtime.h"
+
+namespace tables {
+
+std::string proposal_file_name(std::string_view number) {
+  return "D" + std::string(number) + ".DBF";
+}
+
+std::string refused_file_name(std::string_view name) {
+  for (char ch : name) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (ch == '/' || ch == '\\') {
+      return platform::cp437("Proposta inválida: \"") + ch +
+             platform::cp437("\" nao pode estar no nome do arquivo");
+    }
+    if (b < 0x20 || b == 0x7F) {
+      return platform::cp437("Proposta inválida: caractere de controle no nome do arquivo");
+    }
+  }
+  return {};
+}
+
+bool table_file_exists(platform::Runtime& rt, const std::string& name) {
+  const std::string refused = refused_file_name(name);
+  if (!refused.empty()) {
+    rt.screen.put(23, 10, std::string(60, ' '));
+    rt.screen.put(23, 10, refused);
+    return false;
+  }
+  struct stat st{};
+  return ::stat(name.c_str(), &st) == 0;
+}
+
+}  // namespace tables

@@ -1,0 +1,282 @@
+#include "platform/table/dbf.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "platform/table/table.h"
+#include "platform/table/work_areas.h"
+#include "tests/support/table_fixture.h"
+
+namespace platform {
+namespace {
+
+using testing_support::make_proposal;
+using testing_support::ProposalRow;
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+// 15 March 2026, noon, local time.
+std::time_t march_15_2026() {
+  std::tm tm{};
+  tm.tm_year = 126;
+  tm.tm_mon = 2;
+  tm.tm_mday = 15;
+  tm.tm_hour = 12;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+const std::vector<ColumnSpec> kMixed{
+    {"NOME", 'C', 10, 0}, {"VALOR", 'N', 8, 2}, {"QTD", 'N', 5, 0},
+    {"DATA", 'D', 8, 0},  {"ATIVO", 'L', 1, 0},
+};
+
+TEST(DbfTable, CreatesHeaderAndAppendsRowsBehindTheCount) {
+  TempDir dir;
+  const std::string path = dir.file("T.DBF");
+  DbfFile::create(path, kMixed, march_15_2026());
+  std::string bytes = read_file(path);
+  ASSERT_EQ(bytes.size(), 32u + 5 * 32 + 2 + 1);
+  EXPECT_EQ(bytes[0], 0x03);
+  EXPECT_EQ(bytes.substr(1, 3), std::string("\x7E\x03\x0F", 3));  // 126, 3, 15
+  EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0'));
+  EXPECT_EQ(static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8), 194);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[10]), 1 + 10 + 8 + 5 + 8 + 1);
+  EXPECT_EQ(bytes.substr(64, 11), std::string("VALOR\0\0\0\0\0\0", 11));
+  EXPECT_EQ(bytes[64 + 11], 'N');
+  EXPECT_EQ(bytes[64 + 16], 8);
+  EXPECT_EQ(bytes[64 + 17], 2);
+  EXPECT_EQ(bytes[192], 0x0D);
+  EXPECT_EQ(bytes.back(), 0x1A);
+
+  {
+    auto t = Table::open_exclusive(path, false, [] { return march_15_2026() + 86400 * 20; });
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->eof());
+    EXPECT_EQ(t->row_number(), 1u);
+    t->append_blank();
+    t->write_text("nome", "ABC");
+    t->write_number("Valor", 1234.5);
+    t->write_number("QTD", -42);
+    t->write_text("DATA", "20260401");
+    t->write_logical("ativo", true);
+    t->append_blank();
+    t->write_text("NOME", "texto longo demais");
+    t->set_deleted(true);
+    EXPECT_EQ(t->row_count(), 2u);
+    // The count is on disk at once, with the end-of-file mark behind the last row.
+    const std::string now = read_file(path);
+    EXPECT_EQ(now[4], 2);
+    EXPECT_EQ(now.size(), 194u + 2 * 33 + 1);
+    EXPECT_EQ(now.back(), 0x1A);
+    t->close();
+  }
+  bytes = read_file(path);
+  EXPECT_EQ(bytes.substr(1, 3), std::string("\x7E\x04\x04", 3));  // closing dates the header
+  EXPECT_EQ(bytes.substr(194, 33), " ABC        1234.50  -4220260401T");
+  EXPECT_EQ(bytes.substr(194 + 33, 11), "*texto long");
+  EXPECT_EQ(bytes.back(), 0x1A);
+}
+
+TEST(DbfTable, ReadsBackWidthsDecimalsAndDeletedRows) {
+  TempDir dir;
+  const std::string path = dir.file("D.DBF");
+  make_proposal(path, {{"000001", "0001", "01.001", "M2", 3.5, 12.34, 25, 20, 5},
+                       {"000001", "0002", "01.002", "UN", 1, 0, 25, 20, 5, true},
+                       {"000002", "0001", "02.001", "M3", 10.25, 99999999999.99, 10, 10, 5}});
+  auto t = Table::open_exclusive(path, true);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->row_count(), 3u);
+  EXPECT_EQ(t->text("COMPOSICAO"), "01.001       ");
+  EXPECT_EQ(t->text("quantidade"), "        3.50");
+  EXPECT_DOUBLE_EQ(t->number("VALOR"), 12.34);
+  EXPECT_EQ(t->column("bdin")->width, 6);
+  EXPECT_EQ(t->column("BDIN")->decimals, 2);
+  EXPECT_EQ(t->column("nada"), nullptr);
+  EXPECT_THROW(t->text("NADA"), TableError);
+
+  // Hidden: the deleted row 2 is passed over by skip, reached by go_to.
+  t->skip();
+  EXPECT_EQ(t->row_number(), 3u);
+  EXPECT_DOUBLE_EQ(t->number("VALOR"), 99999999999.99);
+  t->skip();
+  EXPECT_TRUE(t->eof());
+  EXPECT_EQ(t->row_number(), 4u);
+  EXPECT_EQ(t->text("ORCAMENTO"), "      ");
+  EXPECT_EQ(t->number("VALOR"), 0);
+  t->skip(-1);
+  EXPECT_EQ(t->row_number(), 3u);
+  t->skip(-1);
+  EXPECT_EQ(t->row_number(), 1u);
+  t->skip(-1);
+  EXPECT_TRUE(t->bof());
+  EXPECT_EQ(t->row_number(), 1u);
+  t->go_to(2);
+  EXPECT_TRUE(t->deleted());
+  EXPECT_EQ(t->text("NORDEM"), "0002");
+  t->go_bottom();
+  EXPECT_EQ(t->row_number(), 3u);
+  t->set_hide_deleted(false);
+  t->go_top();
+  t->skip();
+  EXPECT_EQ(t->row_number(), 2u);
+}
+
+TEST(DbfTable, WritesNumbersByTheFixedWidthRuleAndRefusesWhatDoesNotFit) {
+  TempDir dir;
+  const std::string path = dir.file("N.DBF");
+  DbfFile::create(path, {{"TAXA", 'N', 6, 2}, {"INTEIRO", 'N', 3, 0}}, 0);
+  auto t = Table::open_exclusive(path);
+  t->append_blank();
+  struct Case {
+    const char* column;
+    double value;
+    const char* stored;  // nullptr: too wide
+  };
+  const Case cases[] = {
+      {"TAXA", 22.5, " 22.50"},   {"TAXA", 2.675, "  2.68"},  {"TAXA", 1.005, "  1.01"},
+      {"TAXA", 0, "  0.00"},      {"TAXA", -0.001, "  0.00"}, {"TAXA", -99.99, "-99.99"},
+      {"TAXA", 999.99, "999.99"}, {"TAXA", 999.995, nullptr}, {"TAXA", -100, nullptr},
+      {"INTEIRO", 999, "999"},    {"INTEIRO", -99, "-99"},    {"INTEIRO", 1000, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string before = read_file(path);
+    if (c.stored) {
+      EXPECT_TRUE(t->fits(c.column, c.value)) << c.value;
+      t->write_number(c.column, c.value);
+      EXPECT_EQ(t->text(c.column), c.stored) << c.value;
+    } else {
+      EXPECT_FALSE(t->fits(c.column, c.value)) << c.value;
+      EXPECT_THROW(t->write_number(c.column, c.value), DataWidthError) << c.value;
+      EXPECT_EQ(read_file(path), before) << "nothing written for " << c.value;
+    }
+  }
+  // Text into a numeric column is read as a number.
+  t->write_text("TAXA", "  7.5");
+  EXPECT_EQ(t->text("TAXA"), "  7.50");
+  t->go_to(99);
+  EXPECT_THROW(t->write_number("TAXA", 1), TableError);
+}
+
+TEST(DbfTable, RefusesBrokenFilesWithATableError) {
+  TempDir dir;
+  const std::string good_path = dir.file("G.DBF");
+  make_proposal(good_path, {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}, {"2", "2", "2", "UN", 2, 2, 2, 2, 2}});
+  const std::string good = read_file(good_path);
+  auto with = [&](size_t at, std::string bytes) {
+    std::string s = good;
+    s.replace(at, bytes.size(), bytes);
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty file", ""},
+      {"shorter than a header", good.substr(0, 20)},
+      {"unknown version", with(0, "\x02")},
+      {"header length beyond the file", with(8, std::string("\xFF\x7F", 2))},
+      {"header length too short", with(8, std::string("\x21\x00", 2))},
+      {"row length not the sum of the widths", with(10, std::string("\x20\x00", 2))},
+      {"no end of the column list", with(32 + 10 * 32, "X")},
+      {"column without a name", with(32, std::string(1, '\0'))},
+      {"column of width zero", with(32 + 16, std::string(1, '\0'))},
+      {"bad column type", with(32 + 11, "?")},
+      {"numeric decimals not below the width", with(32 + 5 * 32 + 17, "\x0C")},
+      {"more rows declared than present", with(4, "\x09")},
+      {"truncated in the rows", good.substr(0, good.size() - 40)},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.file("B.DBF");
+    write_file(path, c.bytes);
+    try {
+      Table::open_exclusive(path);
+      ADD_FAILURE() << c.what << ": opened";
+    } catch (const TableError& e) {
+      EXPECT_NE(std::string(e.what()).find("B.DBF"), std::string::npos) << c.what;
+    }
+  }
+  // A missing file and a folder are errors too, not the in-use indication.
+  EXPECT_THROW(Table::open_exclusive(dir.file("NADA.DBF")), TableError);
+  EXPECT_THROW(Table::open_exclusive(dir.path()), TableError);
+  // A file without its end-of-file mark is still a table.
+  write_file(dir.file("E.DBF"), good.substr(0, good.size() - 1));
+  EXPECT_EQ(Table::open_exclusive(dir.file("E.DBF"))->row_count(), 2u);
+}
+
+TEST(DbfTable, AnotherProcessHoldingTheFileGivesTheInUseIndication) {
+  TempDir dir;
+  const std::string path = dir.file("DA00126.DBF");
+  make_proposal(path, {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}});
+  int to_child[2], to_parent[2];
+  ASSERT_EQ(::pipe(to_child), 0);
+  ASSERT_EQ(::pipe(to_parent), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    WorkAreas areas;
+    bool ok = areas.open(path);
+    char c = ok ? 'y' : 'n';
+    (void)!::write(to_parent[1], &c, 1);
+    (void)!::read(to_child[0], &c, 1);  // hold until told
+    areas.close_all();
+    c = 'c';
+    (void)!::write(to_parent[1], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(to_parent[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+
+  WorkAreas areas;
+  EXPECT_FALSE(areas.open(path));
+  EXPECT_TRUE(areas.in_use());
+  EXPECT_EQ(areas.current(), nullptr);
+
+  (void)!::write(to_child[1], "go", 1);
+  ASSERT_EQ(::read(to_parent[0], &c, 1), 1);
+  EXPECT_TRUE(areas.open(path));
+  EXPECT_FALSE(areas.in_use());
+  ASSERT_NE(areas.current(), nullptr);
+  EXPECT_EQ(areas.current()->row_number(), 1u);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(DbfTable, WorkAreasSelectTheLowestFreeAndCloseOneOrAll) {
+  TempDir dir;
+  for (const char* n : {"A.DBF", "B.dbf", "C.DBF"})
+    make_proposal(dir.file(n), {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}});
+  WorkAreas areas;
+  EXPECT_EQ(areas.selected(), 1);
+  EXPECT_EQ(areas.lowest_free(), 1);
+  ASSERT_TRUE(areas.open(dir.file("A.DBF")));
+  areas.select(3);
+  ASSERT_TRUE(areas.open(dir.file("B")));  // ".dbf" would be added; B.DBF exists as given
+  EXPECT_EQ(areas.lowest_free(), 2);
+  areas.select(0);
+  EXPECT_EQ(areas.selected(), 2);
+  ASSERT_TRUE(areas.open(dir.file("C.DBF")));
+  EXPECT_EQ(areas.in(3)->file_name(), dir.file("B.dbf"));
+  areas.close();
+  EXPECT_EQ(areas.current(), nullptr);
+  EXPECT_EQ(areas.selected(), 2);
+  // Opening again in an area with a table closes that one first.
+  areas.select(1);
+  ASSERT_TRUE(areas.open(dir.file("C.DBF")));
+  EXPECT_EQ(areas.current()->file_name(), dir.file("C.DBF"));
+  EXPECT_TRUE(areas.open(dir.file("A.DBF")));  // A is not held by area 1 any more
+  areas.close_all();
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(areas.in(n), nullptr);
+  EXPECT_THROW(areas.select(251), TableError);
+  EXPECT_THROW(areas.table(), TableError);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,135 @@
+// Test helpers for tables: a temporary folder, file bytes, small proposal tables built in
+// code, and the independent DBF/NTX readers from the system's packages.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/table/work_areas.h"
+
+namespace testing_support {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tarnevio-XXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Runs a test body with the current directory set to a folder (the routines work on the
+// current directory); the old one comes back afterwards.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~InDirectory() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// One row of a proposal table.
+struct ProposalRow {
+  std::string orcamento, nordem, composicao, unidade;
+  double quantidade = 0, valor = 0, bdi = 0, bdin = 0, percentual = 0;
+  bool deleted = false;
+};
+
+// The columns of a proposal table as delivered.
+inline std::vector<platform::ColumnSpec> proposal_columns() {
+  return {{"ORCAMENTO", 'C', 6, 0},  {"NORDEM", 'C', 4, 0},    {"COMPOSICAO", 'C', 13, 0},
+          {"DESCRICAO", 'C', 30, 0}, {"UNIDADE", 'C', 3, 0},   {"QUANTIDADE", 'N', 12, 2},
+          {"VALOR", 'N', 14, 2},     {"BDI", 'N', 6, 2},       {"BDIN", 'N', 6, 2},
+          {"PERCENTUAL", 'N', 6, 2}};
+}
+
+// Creates a proposal table at path with the rows.
+inline void make_proposal(const std::string& path, const std::vector<ProposalRow>& rows) {
+  platform::DbfFile::create(path, proposal_columns(), 0);
+  auto t = platform::Table::open_exclusive(path);
+  for (const ProposalRow& r : rows) {
+    t->append_blank();
+    t->write_text("ORCAMENTO", r.orcamento);
+    t->write_text("NORDEM", r.nordem);
+    t->write_text("COMPOSICAO", r.composicao);
+    t->write_text("UNIDADE", r.unidade);
+    t->write_number("QUANTIDADE", r.quantidade);
+    t->write_number("VALOR", r.valor);
+    t->write_number("BDI", r.bdi);
+    t->write_number("BDIN", r.bdin);
+    t->write_number("PERCENTUAL", r.percentual);
+    if (r.deleted) t->set_deleted(true);
+  }
+  t->close();
+}
+
+// Runs a command through /bin/sh, giving its standard output; `status` gets its exit
+// status (-1 when it could not run).
+inline std::string run_command(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) {
+    if (status) *status = -1;
+    return out;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int st = ::pclose(p);
+  if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+// The system's Python (not whatever python is first on PATH) and whether it has a module.
+inline const char* system_python() { return "/usr/bin/python3"; }
+inline bool python_has(const std::string& module) {
+  int status = -1;
+  run_command(std::string(system_python()) + " -c 'import " + module + "' 2>/dev/null", &status);
+  return status == 0;
+}
+inline bool perl_has_xbase() {
+  int status = -1;
+  run_command("perl -MXBase::Index -e 1 2>/dev/null", &status);
+  return status == 0;
+}
+
+// Writes a script to a file in dir and runs it with the interpreter; gives its output.
+inline std::string run_script(const TempDir& dir, const std::string& interpreter,
+                              const std::string& name, const std::string& script,
+                              const std::string& args, int* status) {
+  const std::string path = dir.file(name);
+  write_file(path, script);
+  return run_command(interpreter + " " + path + " " + args + " 2>&1", status);
+}
+
+}  // namespace testing_support
