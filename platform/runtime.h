@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,15 @@ struct MenuEntry {
   std::string message;
 };
 using MenuTable = std::vector<MenuEntry>;
+
+// A prompt registered for the next prompt menu (platform/menu.h): its place, its label and
+// the message shown while it is highlighted (empty: the message row is left alone).
+struct Prompt {
+  int row = 0;
+  int col = 0;
+  std::string label;
+  std::string message;
+};
 
 struct Runtime {
   explicit Runtime(Terminal& term, Settings s = {});
@@ -52,6 +62,15 @@ struct Runtime {
   bool menu_wrap = false;       // prompt menus wrap around
   int message_row = 0;          // row of prompt-menu messages; 0 = none
   bool message_centre = false;  // prompt-menu messages centred on that row
+
+  // Prompts registered since the last prompt menu ended (platform/menu.h).
+  std::vector<Prompt> prompts;
+
+  // The folder whose files the program works on ("AJUDA.TXT", the proposals); empty means
+  // the current directory. Tests point it at a temporary folder.
+  std::filesystem::path work_folder;
+  // A file of that folder by its name.
+  std::filesystem::path file(const std::string& name) const;
 
   // The clock; tests may fix it.
   std::function<std::time_t()> now = [] { return std::time(nullptr); };

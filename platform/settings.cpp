@@ -35,12 +35,20 @@ std::string env_text(const char* name, const std::string& fallback_cp437, size_t
 
 }  // namespace
 
+std::string Settings::default_contact1() {
+  return cp437("Duvidas: ligue (11) 3000-0000, ramal 200");
+}
+
+std::string Settings::default_contact2() {
+  return cp437("Atendimento: equipe de orçamentos da empresa");
+}
+
 Settings Settings::from_environment() {
   Settings s;
   s.printer = env_or("TARNEVIO_IMPRESSORA", s.printer);
   s.opener = env_or("TARNEVIO_ABRIR", s.opener);
-  s.contact1 = env_text("TARNEVIO_CONTATO1", cp437("Duvidas: ligue (11) 3000-0000, ramal 200"), 60);
-  s.contact2 = env_text("TARNEVIO_CONTATO2", cp437("Atendimento: equipe de orçamentos da empresa"), 60);
+  s.contact1 = env_text("TARNEVIO_CONTATO1", s.contact1, 60);
+  s.contact2 = env_text("TARNEVIO_CONTATO2", s.contact2, 60);
   const char* nc = std::getenv("NO_COLOR");
   s.no_colour = nc && *nc;
   return s;

@@ -1,0 +1,104 @@
+// Helpers for scenario tests: a headless terminal that keeps a copy of the screen at every
+// wait, a run's context on it with a fixed clock, and a temporary folder.
+#pragma once
+
+#include <unistd.h>
+
+#include <atomic>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/headless_terminal.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+
+namespace testing_support {
+
+// The screen as it stood each time the program waited for a key.
+class RecordingTerminal : public platform::HeadlessTerminal {
+ public:
+  using HeadlessTerminal::HeadlessTerminal;
+  void present(const platform::Screen& s) override {
+    shown.push_back(s);
+    HeadlessTerminal::present(s);
+  }
+  std::vector<platform::Screen> shown;
+};
+
+// 14:07:09 on 5 March 2024, local time.
+inline std::time_t fixed_time() {
+  std::tm tm{};
+  tm.tm_year = 124;
+  tm.tm_mon = 2;
+  tm.tm_mday = 5;
+  tm.tm_hour = 14;
+  tm.tm_min = 7;
+  tm.tm_sec = 9;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+// A folder of its own under the system's temporary folder, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    static std::atomic<int> counter{0};
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            ("tarnevio-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
+             std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, std::string_view bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A run's context on a recording terminal, with the fixed clock and its own work folder.
+struct Scenario {
+  explicit Scenario(int rows = 25, int cols = 80, bool colour = true,
+                    platform::Settings settings = {})
+      : term(rows, cols, colour), rt(term, std::move(settings)) {
+    rt.now = fixed_time;
+    rt.work_folder = folder.path();
+  }
+  RecordingTerminal term;
+  platform::Runtime rt;
+  TempFolder folder;
+
+  const platform::Screen& screen() const { return rt.screen; }
+  // The screen at the n-th wait (negative: from the end).
+  const platform::Screen& shown(int n) const {
+    const int i = n < 0 ? static_cast<int>(term.shown.size()) + n : n;
+    return term.shown.at(static_cast<size_t>(i));
+  }
+};
+
+// Whether two screens show the same cells.
+inline bool same_cells(const platform::Screen& a, const platform::Screen& b) {
+  if (a.rows() != b.rows() || a.cols() != b.cols()) return false;
+  for (int r = 0; r < a.rows(); ++r)
+    for (int c = 0; c < a.cols(); ++c)
+      if (!(a.at(r, c) == b.at(r, c))) return false;
+  return true;
+}
+
+}  // namespace testing_support
