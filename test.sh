@@ -6,7 +6,8 @@ tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
-# The table readers once more under the address and undefined-behaviour sanitizers.
+# Every test once more under the address and undefined-behaviour sanitizers (the table
+# readers above all); a filter that matched no test would make this run count for nothing.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNEVIO_SANITIZE=ON >/dev/null
 cmake --build build-sanitize
-ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" -R 'Dbf|Ntx|Table|Fuzz'
+ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"

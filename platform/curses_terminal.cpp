@@ -53,9 +53,11 @@ void restore_console() {
 
 // Only async-signal-safe calls: the prepared reset bytes and the saved terminal modes.
 void on_fatal_signal(int sig) {
-  if (g_console_taken.exchange(false) && g_signal_restore_ready) {
-    ssize_t ignored = write(g_tty_fd, g_reset_bytes, g_reset_length);
-    (void)ignored;
+  if (g_console_taken.exchange(false)) {
+    if (g_signal_restore_ready) {
+      ssize_t ignored = write(g_tty_fd, g_reset_bytes, g_reset_length);
+      (void)ignored;
+    }
     tcsetattr(g_tty_fd, TCSANOW, &g_shell_modes);
   }
   // The handler was reset to the default on entry; the signal ends the program as usual.
@@ -171,7 +173,8 @@ CursesTerminal::CursesTerminal(const Settings& settings) {
 
   SCREEN* console = newterm(nullptr, stdout, stdin);
   if (!console)
-    throw std::runtime_error("O terminal deste console (TERM) não é conhecido; não dá para abrir.");
+    throw std::runtime_error(
+        "O tipo deste terminal (TERM) não é conhecido; o programa não pode abrir.");
   set_term(console);
   g_console_taken = true;
 

@@ -60,7 +60,7 @@ class CursesTerminal : public Terminal {
   bool colour_ = false;
   bool sixteen_colours_ = false;
   wchar_t glyphs_[256] = {};
-  std::map<int, short> pairs_;    // fg | bg << 4 -> colour pair
+  std::map<int, short> pairs_;  // fg | bg << 4 -> colour pair
   short next_pair_ = 1;
   std::map<int, int> extra_keys_;  // curses code -> key code
   const Screen* last_ = nullptr;   // redrawn after the console is resized

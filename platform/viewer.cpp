@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 
 #include "platform/cp437.h"
 #include "platform/hidden_cursor.h"
@@ -45,6 +44,33 @@ size_t utf8_length(unsigned char b) {
   if (b >= 0xE0 && b <= 0xEF) return 3;
   if (b >= 0xF0 && b <= 0xF4) return 4;
   return 0;
+}
+
+// A character the code page lacks, as the nearest one it has: Latin letters without their
+// accent, typographic dashes and quotes as plain ones; '?' for anything else.
+char nearest_cp437(char32_t c) {
+  static constexpr struct {
+    char32_t from;
+    char32_t to;
+    char base;
+  } kRanges[] = {
+      {0xC0, 0xC5, 'A'},     {0xC8, 0xCB, 'E'},      {0xCC, 0xCF, 'I'},     {0xD2, 0xD6, 'O'},
+      {0xD9, 0xDC, 'U'},     {0xE0, 0xE5, 'a'},      {0xE8, 0xEB, 'e'},     {0xEC, 0xEF, 'i'},
+      {0xF2, 0xF6, 'o'},     {0xF9, 0xFC, 'u'},      {0xDD, 0xDD, 'Y'},     {0xFD, 0xFD, 'y'},
+      {0x2010, 0x2015, '-'}, {0x2018, 0x201B, '\''}, {0x201C, 0x201F, '"'},
+  };
+  for (const auto& r : kRanges)
+    if (c >= r.from && c <= r.to) return r.base;
+  return '?';
+}
+
+// The code point of one well-formed UTF-8 sequence.
+char32_t decode_utf8(std::string_view seq) {
+  const unsigned char lead = static_cast<unsigned char>(seq[0]);
+  char32_t c = seq.size() == 1 ? lead : lead & (0xFF >> (seq.size() + 1));
+  for (size_t k = 1; k < seq.size(); ++k)
+    c = (c << 6) | (static_cast<unsigned char>(seq[k]) & 0x3F);
+  return c;
 }
 
 bool is_utf8_with_multibyte(std::string_view s) {
@@ -95,14 +121,28 @@ void view_text(Runtime& rt, int top, int left, int bottom, int right, std::strin
       s.put(top + r, left, row);
     }
     switch (rt.keys.wait_interactive()) {
-      case key::kEsc: return;
-      case key::kUp: --first; break;
-      case key::kDown: ++first; break;
-      case key::kPgUp: first -= height; break;
-      case key::kPgDn: first += height; break;
-      case key::kHome: first = 0; break;
-      case key::kEnd: first = last_top; break;
-      default: break;
+      case key::kEsc:
+        return;
+      case key::kUp:
+        --first;
+        break;
+      case key::kDown:
+        ++first;
+        break;
+      case key::kPgUp:
+        first -= height;
+        break;
+      case key::kPgDn:
+        first += height;
+        break;
+      case key::kHome:
+        first = 0;
+        break;
+      case key::kEnd:
+        first = last_top;
+        break;
+      default:
+        break;
     }
     first = std::clamp(first, 0, last_top);
   }
@@ -123,11 +163,9 @@ std::string file_text_as_cp437(std::string_view bytes) {
   std::string out;
   for (size_t i = 0; i < bytes.size();) {
     const size_t len = utf8_length(static_cast<unsigned char>(bytes[i]));
-    try {
-      out += cp437(bytes.substr(i, len));
-    } catch (const std::invalid_argument&) {
-      out += '?';
-    }
+    const char32_t c = decode_utf8(bytes.substr(i, len));
+    const auto b = unicode_to_cp437(c);
+    out += b ? static_cast<char>(*b) : nearest_cp437(c);
     i += len;
   }
   return out;

@@ -30,8 +30,9 @@ std::vector<std::string> wrap_text(std::string_view text, int width);
 std::optional<std::string> load_text_file(const std::filesystem::path& path);
 
 // A text file's bytes as code page 437: a file written in UTF-8 (valid UTF-8 with at least
-// one multi-byte character) is converted, characters the code page lacks becoming '?';
-// anything else is taken as code page 437 already.
+// one multi-byte character) is converted, a character the code page lacks becoming the
+// nearest it has ("ã" gives "a", "–" gives "-") or '?'; anything else is taken as code page
+// 437 already.
 std::string file_text_as_cp437(std::string_view bytes);
 
 }  // namespace platform

@@ -62,10 +62,17 @@ void MAIN(platform::Runtime& rt) {
       break;
     }
     switch (rt.OP) {
-      case 1: entry::ANEXOD(rt); break;
-      case 2: reports::RELATME(rt); break;
-      case 3: reports::CONSUL1(rt); break;
-      default: break;
+      case 1:
+        entry::ANEXOD(rt);
+        break;
+      case 2:
+        reports::RELATME(rt);
+        break;
+      case 3:
+        reports::CONSUL1(rt);
+        break;
+      default:
+        break;
     }
     close_all_tables(rt);
   }

@@ -35,7 +35,10 @@ TEST(PromptMenu, RegisteringShowsTheLabelAtOnceInTheStandardColour) {
 }
 
 TEST(PromptMenu, HighlightStartsOnTheChoiceLimitedToTheRange) {
-  struct Case { int choice; int row; };
+  struct Case {
+    int choice;
+    int row;
+  };
   for (const Case c : {Case{0, 5}, Case{-4, 5}, Case{1, 5}, Case{2, 6}, Case{3, 7}, Case{9, 7}}) {
     Scenario sc;
     register_three(sc.rt);
@@ -97,8 +100,13 @@ TEST(PromptMenu, LetterChoiceLeavesTheChosenPromptHighlightedWithItsMessage) {
 }
 
 TEST(PromptMenu, MessageIsCentredOnTheConsoleWidthAndBlanksTheOneBefore) {
-  struct Case { int cols; int col_long; int col_short; };
-  for (const Case c : {Case{80, (79 - 42) / 2, (79 - 5) / 2}, Case{100, (99 - 42) / 2, (99 - 5) / 2}}) {
+  struct Case {
+    int cols;
+    int col_long;
+    int col_short;
+  };
+  for (const Case c :
+       {Case{80, (79 - 42) / 2, (79 - 5) / 2}, Case{100, (99 - 42) / 2, (99 - 5) / 2}}) {
     Scenario sc(25, c.cols);
     sc.rt.message_row = 23;
     sc.rt.message_centre = true;

@@ -26,7 +26,10 @@ void fill_screen(platform::Screen& s) {
 }
 
 TEST(Confirmation, BoxGeometryFollowsTheQuestionLength) {
-  struct Case { const char* question; int left, right, question_col; };
+  struct Case {
+    const char* question;
+    int left, right, question_col;
+  };
   const std::vector<Case> cases = {
       {"Abandona o sistema?", 29, 50, 31},
       {"Ok?", 32, 48, 34},
@@ -51,8 +54,8 @@ TEST(Confirmation, BoxGeometryFollowsTheQuestionLength) {
     EXPECT_EQ(s.text(21, 41, 3), "Nao") << q;
     EXPECT_EQ(s.text(21, c.left + 1, 35 - c.left - 1), std::string(35 - c.left - 1, ' ')) << q;
     EXPECT_EQ(s.at(19, c.left - 1), sc.screen().at(19, c.left - 1)) << q;  // outside untouched
-    EXPECT_EQ(s.at(20, c.left + 1).attr, make_attr(7, 1)) << q;  // w/b
-    EXPECT_EQ(s.at(21, 35).attr, make_attr(0, 7)) << q;          // highlight on "Sim": n/w
+    EXPECT_EQ(s.at(20, c.left + 1).attr, make_attr(7, 1)) << q;            // w/b
+    EXPECT_EQ(s.at(21, 35).attr, make_attr(0, 7)) << q;  // highlight on "Sim": n/w
     EXPECT_EQ(s.at(21, 41).attr, make_attr(7, 1)) << q;
   }
   Scenario sc;
@@ -139,8 +142,8 @@ TEST(TimedMessage, AKeyEndsTheTimedWaitAtOnce) {
 }
 
 TEST(TimedMessage, NoWaitZeroAndBelowAHundredthWaitForAKey) {
-  for (std::optional<double> wait : {std::optional<double>{}, std::optional<double>{0.0},
-                                     std::optional<double>{0.005}}) {
+  for (std::optional<double> wait :
+       {std::optional<double>{}, std::optional<double>{0.0}, std::optional<double>{0.005}}) {
     Scenario sc;
     sc.term.push(platform::HeadlessTerminal::kTimeout);  // would end a timed wait
     sc.term.type("x");
@@ -168,12 +171,24 @@ TEST(FramedTitle, AMissingArgumentOnlyWritesTheMessage) {
   for (int missing = 0; missing < 6; ++missing) {
     sc.rt.screen.restore(before.save_all());
     switch (missing) {
-      case 0: MOLDURA(sc.rt); break;
-      case 1: MOLDURA(sc.rt, 4); break;
-      case 2: MOLDURA(sc.rt, 4, 1, 21); break;
-      case 3: MOLDURA(sc.rt, 4, 1, 21, 79); break;
-      case 4: MOLDURA(sc.rt, 4, 1, 21, 79, true); break;
-      case 5: MOLDURA(sc.rt, 4, 1, std::nullopt, 79, true, "TITULO"); break;
+      case 0:
+        MOLDURA(sc.rt);
+        break;
+      case 1:
+        MOLDURA(sc.rt, 4);
+        break;
+      case 2:
+        MOLDURA(sc.rt, 4, 1, 21);
+        break;
+      case 3:
+        MOLDURA(sc.rt, 4, 1, 21, 79);
+        break;
+      case 4:
+        MOLDURA(sc.rt, 4, 1, 21, 79, true);
+        break;
+      case 5:
+        MOLDURA(sc.rt, 4, 1, std::nullopt, 79, true, "TITULO");
+        break;
     }
     platform::Screen expected = before;
     expected.put(23, 10, message);
@@ -189,9 +204,17 @@ TEST(FramedTitle, FrameAndTitleAsAsked) {
     std::vector<std::pair<std::pair<int, int>, const char*>> cells;  // (row, col) -> UTF-8
   };
   const std::vector<Case> cases = {
-      {"frame and title", true, "TEXTO DE AUXILIO",
-       {{{4, 1}, "┌"}, {{4, 31}, "─TEXTO DE AUXILIO─"}, {{4, 79}, "┐"}, {{21, 1}, "└"},
-        {{21, 79}, "┘"}, {{10, 1}, "│  "}, {{10, 78}, " │"}, {{10, 0}, "k"}}},
+      {"frame and title",
+       true,
+       "TEXTO DE AUXILIO",
+       {{{4, 1}, "┌"},
+        {{4, 31}, "─TEXTO DE AUXILIO─"},
+        {{4, 79}, "┐"},
+        {{21, 1}, "└"},
+        {{21, 79}, "┘"},
+        {{10, 1}, "│  "},
+        {{10, 78}, " │"},
+        {{10, 0}, "k"}}},
       {"title only", false, "T", {{{4, 1}, "f"}, {{4, 39}, "T"}, {{10, 2}, "m"}}},
       {"frame only", true, "", {{{4, 31}, "───"}, {{4, 1}, "┌"}}},
   };

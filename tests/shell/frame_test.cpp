@@ -40,14 +40,34 @@ TEST(StandardFrame, TextsAndBordersStandAtTheirRowsAndColumns) {
   sc.rt.screen.put(10, 10, "resto da tela anterior");
   TELAPADRAO(sc.rt, "MAIN");
   expect_texts(sc.screen(), {
-      {0, 0, "╔═"}, {0, 38, "═╗╔═"}, {0, 78, "═╗"}, {3, 0, "╚"}, {3, 39, "╝╚"}, {3, 79, "╝"},
-      {1, 0, "║D R U X - VALTREMA "}, {1, 39, "║║TARNEVIO "}, {1, 72, " 14:07 ║"},
-      {2, 0, "║Versao 1.00 "}, {2, 40, "║MAIN "}, {2, 69, " 05/03/24 ║"},
-      {4, 0, "┌──"}, {4, 79, "┐"}, {5, 0, "│░"}, {5, 78, "░│"}, {20, 1, "░"}, {20, 78, "░"},
-      {10, 10, "░░░░"}, {21, 0, "└─"}, {21, 79, "┘"},
-      {22, 0, "╔═"}, {22, 79, "╗"}, {23, 0, "║MENSAGEM: "}, {23, 69, "          ║"},
-      {24, 0, "╚═"}, {24, 79, "╝"},
-  });
+                                {0, 0, "╔═"},
+                                {0, 38, "═╗╔═"},
+                                {0, 78, "═╗"},
+                                {3, 0, "╚"},
+                                {3, 39, "╝╚"},
+                                {3, 79, "╝"},
+                                {1, 0, "║D R U X - VALTREMA "},
+                                {1, 39, "║║TARNEVIO "},
+                                {1, 72, " 14:07 ║"},
+                                {2, 0, "║Versao 1.00 "},
+                                {2, 40, "║MAIN "},
+                                {2, 69, " 05/03/24 ║"},
+                                {4, 0, "┌──"},
+                                {4, 79, "┐"},
+                                {5, 0, "│░"},
+                                {5, 78, "░│"},
+                                {20, 1, "░"},
+                                {20, 78, "░"},
+                                {10, 10, "░░░░"},
+                                {21, 0, "└─"},
+                                {21, 79, "┘"},
+                                {22, 0, "╔═"},
+                                {22, 79, "╗"},
+                                {23, 0, "║MENSAGEM: "},
+                                {23, 69, "          ║"},
+                                {24, 0, "╚═"},
+                                {24, 79, "╝"},
+                            });
   EXPECT_EQ(sc.screen().at(12, 40).attr, platform::make_attr(7, 1));  // standard colour
   EXPECT_EQ(sc.screen().at(1, 41).attr, platform::make_attr(7, 1));
 }
@@ -66,13 +86,17 @@ TEST(StandardFrame, OnALargerConsoleTheFrameKeepsRows0To24AndColumns0To79) {
 
 TEST(MenuBox, MainMenuGeometry) {
   Scenario sc;
-  const platform::MenuTable menu = {{"ENTRADA    ", "m1"}, {"RELATORIO  ", "m2"},
-                                    {"PREVIA     ", "m3"}, {"S A I R    ", "m4"}};
+  const platform::MenuTable menu = {
+      {"ENTRADA    ", "m1"}, {"RELATORIO  ", "m2"}, {"PREVIA     ", "m3"}, {"S A I R    ", "m4"}};
   MONTAMENU(sc.rt, 6, 5, menu);
   expect_texts(sc.screen(), {
-      {6, 4, " ╒═══════════╕ "}, {7, 4, " │ENTRADA    │ "}, {8, 5, "│RELATORIO  │"},
-      {9, 5, "│PREVIA     │"}, {10, 5, "│S A I R    │"}, {11, 4, " ╘═══════════╛ "},
-  });
+                                {6, 4, " ╒═══════════╕ "},
+                                {7, 4, " │ENTRADA    │ "},
+                                {8, 5, "│RELATORIO  │"},
+                                {9, 5, "│PREVIA     │"},
+                                {10, 5, "│S A I R    │"},
+                                {11, 4, " ╘═══════════╛ "},
+                            });
   ASSERT_EQ(sc.rt.prompts.size(), 4u);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(sc.rt.prompts[static_cast<size_t>(i)].row, 7 + i);
@@ -84,15 +108,18 @@ TEST(MenuBox, MainMenuGeometry) {
 TEST(MenuBox, OneEntryGivesThreeRows) {
   Scenario sc;
   MONTAMENU(sc.rt, 2, 3, {{"UNICA", "so uma"}});
-  expect_texts(sc.screen(), {{2, 3, "╒═════╕"}, {3, 3, "│UNICA│"}, {4, 3, "╘═════╛"}, {5, 3, "       "}});
+  expect_texts(sc.screen(),
+               {{2, 3, "╒═════╕"}, {3, 3, "│UNICA│"}, {4, 3, "╘═════╛"}, {5, 3, "       "}});
 }
 
 TEST(MenuBox, OnlyTheFirstLabelSizesTheBoxAndItsInsideIsCleared) {
   Scenario sc;
   for (int row = 0; row < 25; ++row) sc.rt.screen.put(row, 0, std::string(80, 'x'));
   MONTAMENU(sc.rt, 9, 13, {{"PRIMEIRA 12C", "a"}, {"SEGUNDA 11C", "b"}});
-  expect_texts(sc.screen(), {{9, 13, "╒════════════╕x"}, {10, 13, "│PRIMEIRA 12C│x"},
-                             {11, 13, "│SEGUNDA 11C │x"}, {12, 13, "╘════════════╛x"}});
+  expect_texts(sc.screen(), {{9, 13, "╒════════════╕x"},
+                             {10, 13, "│PRIMEIRA 12C│x"},
+                             {11, 13, "│SEGUNDA 11C │x"},
+                             {12, 13, "╘════════════╛x"}});
 }
 
 }  // namespace

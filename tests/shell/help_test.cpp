@@ -13,8 +13,8 @@ namespace {
 
 namespace key = platform::key;
 using platform::cp437;
-using testing_support::Scenario;
 using testing_support::same_cells;
+using testing_support::Scenario;
 
 void fill_screen(platform::Screen& s) {
   for (int row = 0; row < s.rows(); ++row) s.put(row, 0, std::string(80, 'x'));
@@ -26,7 +26,8 @@ const std::string kLongLine = std::string(76, 'a') + " bbb";
 
 TEST(Help, ShowsTheFileInItsWindowAndRestoresTheScreen) {
   Scenario sc;
-  sc.folder.write("AJUDA.TXT", "Primeira linha\r\n" + kLongLine + "\r\n" + cp437("Preço") + "\r\nfim\x1A");
+  sc.folder.write("AJUDA.TXT",
+                  "Primeira linha\r\n" + kLongLine + "\r\n" + cp437("Preço") + "\r\nfim\x1A");
   fill_screen(sc.rt.screen);
   const platform::Screen before = sc.screen();
   sc.term.push(key::kEsc);

@@ -15,8 +15,8 @@ namespace {
 
 namespace key = platform::key;
 using platform::cp437;
-using testing_support::Scenario;
 using testing_support::same_cells;
+using testing_support::Scenario;
 
 // Runs MAIN on the queued keys: true when it ended by itself, false when it was still
 // waiting for a key when they ran out.
@@ -89,7 +89,7 @@ TEST(MainLoop, FirstLetterChoosesAtOnce) {
     int op;
   };
   const std::vector<Case> cases = {
-      {"S", true, 4}, {"s", true, 4}, {"E", false, 1}, {"e", false, 1},
+      {"S", true, 4},  {"s", true, 4},  {"E", false, 1}, {"e", false, 1},
       {"R", false, 2}, {"p", false, 3}, {"P", false, 3},
   };
   for (const Case& c : cases) {
@@ -111,7 +111,11 @@ TEST(MainLoop, FirstLetterChoosesAtOnce) {
 }
 
 TEST(MainLoop, HighlightWrapsAround) {
-  struct Case { std::vector<int> keys; int entry; const char* message; };
+  struct Case {
+    std::vector<int> keys;
+    int entry;
+    const char* message;
+  };
   const std::vector<Case> cases = {
       {{key::kUp}, 4, "RETORNA AO SISTEMA OPERACIONAL"},
       {{key::kUp, key::kDown}, 1, "ENTRADA DE PRECO NO ORCAMENTO "},
@@ -122,7 +126,8 @@ TEST(MainLoop, HighlightWrapsAround) {
     for (int k : c.keys) sc.term.push(k);
     run_main(sc);
     EXPECT_EQ(highlighted_entry(sc.shown(-1)), c.entry);
-    EXPECT_EQ(sc.shown(-1).text(23, 18, static_cast<int>(std::string(c.message).size())), c.message);
+    EXPECT_EQ(sc.shown(-1).text(23, 18, static_cast<int>(std::string(c.message).size())),
+              c.message);
   }
 }
 
