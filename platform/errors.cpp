@@ -42,7 +42,8 @@ std::vector<std::string> wrap(std::string_view text, size_t width) {
 
 void draw(Screen& s, const RunError& error, const std::vector<Choice>& choices, size_t chosen) {
   s.box(kTop, kLeft, kBottom, kRight, Screen::double_frame() + " ");
-  std::string title = " " + error.title() + " ";
+  std::string title(1, ' ');
+  title.append(error.title()).push_back(' ');
   s.put(kTop, kLeft + (kRight - kLeft + 1 - static_cast<int>(title.size())) / 2, title);
   auto lines = wrap(error.what(), kTextWidth);
   for (int i = 0; i < kTextRows && i < static_cast<int>(lines.size()); ++i)

@@ -10,7 +10,9 @@
 namespace tables {
 
 std::string proposal_file_name(std::string_view number) {
-  return "D" + std::string(number) + ".DBF";
+  std::string name(1, 'D');
+  name.append(number).append(".DBF");
+  return name;
 }
 
 std::string refused_file_name(std::string_view name) {

@@ -1,0 +1,91 @@
+#include "tables/export_table.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/headless_terminal.h"
+#include "platform/runtime.h"
+#include "tests/support/table_fixture.h"
+
+namespace tables {
+namespace {
+
+using testing_support::read_file;
+
+std::time_t march_15_2026() {
+  std::tm tm{};
+  tm.tm_year = 126;
+  tm.tm_mon = 2;
+  tm.tm_mday = 15;
+  tm.tm_hour = 12;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+std::string expected_empty_table() {
+  std::string b(67, '\0');
+  b[0] = 0x03;
+  b[1] = 126;
+  b[2] = 3;
+  b[3] = 15;
+  b[8] = 66;
+  b[10] = static_cast<char>(131);
+  b.replace(32, 4, "DRUX");
+  b[43] = 'C';
+  b[48] = static_cast<char>(130);
+  b[64] = 0x0D;
+  b[66] = 0x1A;
+  return b;
+}
+
+TEST(TablesCriastru, CreatesThe67ByteExportTableAndEmptiesItAgain) {
+  testing_support::TempDir dir;
+  platform::HeadlessTerminal term;
+  platform::Runtime rt(term);
+  rt.now = march_15_2026;
+  const std::string name = dir.file("XA00126.DBF");
+  testing_support::make_proposal(dir.file("DA00126.DBF"), {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}});
+  ASSERT_TRUE(rt.tables.open(dir.file("DA00126.DBF")));
+
+  CRIASTRU(rt, name);
+  EXPECT_EQ(read_file(name), expected_empty_table());
+  EXPECT_EQ(rt.tables.selected(), 1);
+  ASSERT_NE(rt.tables.current(), nullptr);  // the open table is untouched
+  EXPECT_EQ(rt.tables.in(2), nullptr);
+
+  rt.tables.select(2);
+  ASSERT_TRUE(rt.tables.open(name));
+  for (const char* line : {"linha um", "linha dois"}) {
+    rt.tables.table().append_blank();
+    rt.tables.table().write_text("DRUX", line);
+  }
+  rt.tables.close();
+  EXPECT_EQ(read_file(name).size(), 67u + 2 * 131);
+  EXPECT_EQ(read_file(name).substr(66 + 131, 11), " linha dois");
+  EXPECT_EQ(read_file(name).back(), 0x1A);
+
+  CRIASTRU(rt, name);
+  EXPECT_EQ(read_file(name), expected_empty_table());
+
+  CRIASTRU(rt, dir.file("XB00126"));  // without extension: the table engine's ".dbf"
+  EXPECT_EQ(read_file(dir.file("XB00126.dbf")), expected_empty_table());
+}
+
+TEST(TablesCriastru, AFileThatCannotBeCreatedGoesToTheErrorDialog) {
+  testing_support::TempDir dir;
+  platform::HeadlessTerminal term;
+  platform::Runtime rt(term);
+  const std::string name = dir.file("XA00126.DBF");
+  CRIASTRU(rt, name);
+  ASSERT_TRUE(rt.tables.open(name));  // held, as by another process
+  term.push('r');
+  term.push('p');
+  CRIASTRU(rt, name);
+  EXPECT_EQ(term.pending(), 0u);
+  term.push('p');
+  CRIASTRU(rt, dir.file("nada/XA00126.DBF"));
+  EXPECT_EQ(term.pending(), 0u);
+}
+
+}  // namespace
+}  // namespace tables
