@@ -54,9 +54,9 @@ std::vector<std::uint32_t> range(std::uint32_t from, std::uint32_t to) {
   return v;
 }
 
-class ItemList : public ::testing::TestWithParam<ListCase> {};
+class EntryItemList : public ::testing::TestWithParam<ListCase> {};
 
-TEST_P(ItemList, StartsWhereTheSearchLandsAndWraps) {
+TEST_P(EntryItemList, StartsWhereTheSearchLandsAndWraps) {
   const ListCase& c = GetParam();
   EntryScenario s;
   s.make_table(c.rows);
@@ -80,7 +80,7 @@ TEST_P(ItemList, StartsWhereTheSearchLandsAndWraps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ItemList,
+    Cases, EntryItemList,
     ::testing::Values(
         ListCase{"BlankCodeCountsDeletedRowsSoVisibleOnesRepeat", eight_visible_two_deleted(),
                  std::string(13, ' '), {1, 2, 4, 5, 6, 8, 9, 10, 1, 2}},
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(13, ' '), {}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(ItemListSize, AtMost4000Entries) {
+TEST(EntryItemListSize, AtMost4000Entries) {
   EntryScenario s;
   std::vector<ProposalRow> rows;
   for (int i = 1; i <= 4010; ++i) rows.push_back(item("0101", four(i / 100), four(i % 100)));

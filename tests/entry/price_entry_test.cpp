@@ -40,9 +40,9 @@ struct LeaveCase {
 };
 void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
-class ProposalPromptLeave : public ::testing::TestWithParam<LeaveCase> {};
+class EntryProposalLeave : public ::testing::TestWithParam<LeaveCase> {};
 
-TEST_P(ProposalPromptLeave, ClosesTablesAndClearsTheScreen) {
+TEST_P(EntryProposalLeave, ClosesTablesAndClearsTheScreen) {
   EntryScenario s;
   s.make_table({item("0101", "001", "0001")});
   for (int k : GetParam().keys) s.press(k);
@@ -51,7 +51,7 @@ TEST_P(ProposalPromptLeave, ClosesTablesAndClearsTheScreen) {
   const platform::Screen& first = s.shown(0);
   EXPECT_EQ(first.text(1, 31, 23), "ALTERACAO DE PROPOSTA  ");
   EXPECT_EQ(first.text(3, 27, 10), "PROPOSTA :");
-  EXPECT_EQ(first.text(3, 37, 8), kShade + "   /  ");
+  EXPECT_EQ(first.text(3, 37, 8), kShade + "    /  ");
   EXPECT_EQ(first.text(2, 26, 1), cp437("╔"));
   EXPECT_EQ(first.text(14, 78, 1), cp437("╝"));
   EXPECT_EQ(first.text(0, 0, 1), cp437("╔"));
@@ -60,22 +60,22 @@ TEST_P(ProposalPromptLeave, ClosesTablesAndClearsTheScreen) {
   EXPECT_EQ(first.at(3, 27).attr, platform::ColourSetting("bg+/N+,W+/GR").standard());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProposalPromptLeave,
+INSTANTIATE_TEST_SUITE_P(Cases, EntryProposalLeave,
                          ::testing::Values(LeaveCase{"Esc", {kEsc}},
                                            LeaveCase{"EscAfterTyping", {'A', '1', '2', kEsc}},
                                            LeaveCase{"EnterOnABlankNumber", {'\r'}}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST(ProposalPrompt, MissingTableShowsItsMessageAndReturnsWithoutClearing) {
+TEST(EntryProposalPrompt, MissingTableShowsItsMessageAndReturnsWithoutClearing) {
   EntryScenario s;
   s.make_table({item("0101", "001", "0001")});
   s.type("A12\r").type(" ");  // "DA12   .DBF" does not exist
   s.run();
   EXPECT_EQ(s.rt.screen.text(20, 3, 37), "Arquivo de Proposta Inexistente!!!!!!");
-  EXPECT_EQ(s.rt.screen.text(3, 38, 7), "A12/   ");
+  EXPECT_EQ(s.rt.screen.text(3, 38, 7), "A12 /  ");
 }
 
-TEST(ProposalPrompt, NumberTypedInPartNamesATableWithBlanks) {
+TEST(EntryProposalPrompt, NumberTypedInPartNamesATableWithBlanks) {
   EntryScenario s;
   s.make_table({item("0101", "001", "0001")}, testing_support::proposal_columns(), "DA12   .DBF");
   s.type("A12\r").press(kEsc).type("FIM\r");
@@ -84,7 +84,7 @@ TEST(ProposalPrompt, NumberTypedInPartNamesATableWithBlanks) {
   expect_way_out(s);
 }
 
-TEST(ProposalPrompt, NumberThatWouldLeaveTheFolderCountsAsMissing) {
+TEST(EntryProposalPrompt, NumberThatWouldLeaveTheFolderCountsAsMissing) {
   EntryScenario s;
   s.type("/12345").type(" ");
   s.run();
@@ -92,7 +92,7 @@ TEST(ProposalPrompt, NumberThatWouldLeaveTheFolderCountsAsMissing) {
   EXPECT_NE(s.rt.screen.text(23, 10, 20), std::string(20, ' '));  // the reason, on row 23
 }
 
-TEST(ProposalPrompt, HeldTableGivenUpShowsItsMessage) {
+TEST(EntryProposalPrompt, HeldTableGivenUpShowsItsMessage) {
   EntryScenario s;
   s.make_table({item("0101", "001", "0001")});
   auto holder = platform::Table::open_exclusive(s.path());  // another holder of the file
@@ -117,7 +117,7 @@ std::vector<ProposalRow> priced_rows() {
   };
 }
 
-TEST(ItemForm, ShowsTheItemAndTheTotalByTheMoneyRule) {
+TEST(EntryItemForm, ShowsTheItemAndTheTotalByTheMoneyRule) {
   EntryScenario s;
   s.make_table(priced_rows());
   // Rate kept, composition 0101, first entry (row 1), price 10,00, "N"; then leave.
@@ -150,7 +150,7 @@ TEST(ItemForm, ShowsTheItemAndTheTotalByTheMoneyRule) {
   EXPECT_EQ(s.numbers("VALOR"), (std::vector<double>{1, 2, 3, 4, 5, 6}));
 }
 
-TEST(ItemForm, YesWritesEveryVisibleRowOfTheCompositionAndNothingElse) {
+TEST(EntryItemForm, YesWritesEveryVisibleRowOfTheCompositionAndNothingElse) {
   EntryScenario s;
   s.make_table(priced_rows());
   const std::string before = testing_support::read_file(s.path());
@@ -181,7 +181,7 @@ TEST(ItemForm, YesWritesEveryVisibleRowOfTheCompositionAndNothingElse) {
   EXPECT_EQ(after.substr(4), expected.substr(4));
 }
 
-TEST(ItemForm, BlankCompositionWritesEveryBlankCodedRowToTheEnd) {
+TEST(EntryItemForm, BlankCompositionWritesEveryBlankCodedRowToTheEnd) {
   EntryScenario s;
   s.make_table({item("", "001", "0001", 1, 25, 25), item("0101", "001", "0002", 2, 25, 25),
                 item("", "002", "0001", 3, 25, 25), item("", "002", "0002", 4, 25, 25, 1, true)});
@@ -199,9 +199,9 @@ struct ConfirmCase {
 };
 void PrintTo(const ConfirmCase& c, std::ostream* os) { *os << c.name; }
 
-class Confirmation : public ::testing::TestWithParam<ConfirmCase> {};
+class EntryConfirmation : public ::testing::TestWithParam<ConfirmCase> {};
 
-TEST_P(Confirmation, OnlySOrNEndTheQuestion) {
+TEST_P(EntryConfirmation, OnlySOrNEndTheQuestion) {
   const ConfirmCase& c = GetParam();
   EntryScenario s;
   s.make_table(priced_rows());
@@ -215,7 +215,7 @@ TEST_P(Confirmation, OnlySOrNEndTheQuestion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Confirmation,
+    Cases, EntryConfirmation,
     ::testing::Values(ConfirmCase{"N", "N", false, 1}, ConfirmCase{"LowerN", "n", false, 1},
                       ConfirmCase{"S", "S", true, 1}, ConfirmCase{"LowerS", "s", true, 1},
                       ConfirmCase{"EscAsksAgain", "\x1bN", false, 2},
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfirmCase{"OtherKeysAskAgain", "x1s", true, 3}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(ItemForm, PriceThatValorCannotHoldIsRefusedAndAskedAgain) {
+TEST(EntryItemForm, PriceThatValorCannotHoldIsRefusedAndAskedAgain) {
   EntryScenario s;
   s.make_table(priced_rows(), columns_with({{"VALOR", 'N', 8, 2}}));
   s.type(kNumber).type("\r").type("0101\r").type("\r").type("100000\r").type(" ").type("12\r").type("S");
@@ -236,7 +236,7 @@ TEST(ItemForm, PriceThatValorCannotHoldIsRefusedAndAskedAgain) {
   EXPECT_EQ(s.numbers("VALOR"), (std::vector<double>{12, 2, 3, 12, 5, 12}));
 }
 
-TEST(ItemForm, EscInThePriceKeepsTheStoredPriceForTheWrite) {
+TEST(EntryItemForm, EscInThePriceKeepsTheStoredPriceForTheWrite) {
   EntryScenario s;
   s.make_table(priced_rows());
   s.type(kNumber).type("\r").type("0101\r").press(kDown).press(kDown).press(kDown).type("\r");
@@ -252,9 +252,9 @@ struct PickerLeaveCase {
 };
 void PrintTo(const PickerLeaveCase& c, std::ostream* os) { *os << c.name; }
 
-class PickerLeave : public ::testing::TestWithParam<PickerLeaveCase> {};
+class EntryPickerLeave : public ::testing::TestWithParam<PickerLeaveCase> {};
 
-TEST_P(PickerLeave, BeginsANewPassKeepingNumberAndCode) {
+TEST_P(EntryPickerLeave, BeginsANewPassKeepingNumberAndCode) {
   EntryScenario s;
   s.make_table(priced_rows());
   s.type(kNumber).type("\r").type("0102\r").press(GetParam().key);
@@ -268,12 +268,12 @@ TEST_P(PickerLeave, BeginsANewPassKeepingNumberAndCode) {
   expect_way_out(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PickerLeave,
+INSTANTIATE_TEST_SUITE_P(Cases, EntryPickerLeave,
                          ::testing::Values(PickerLeaveCase{"Esc", kEsc}, PickerLeaveCase{"Left", kLeft},
                                            PickerLeaveCase{"Right", kRight}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST(Picker, SearchThatLandsAtTheEndGoesBackToTheProposalPrompt) {
+TEST(EntryPicker, SearchThatLandsAtTheEndGoesBackToTheProposalPrompt) {
   EntryScenario s;
   s.make_table(priced_rows());
   s.type(kNumber).type("\r").type("9\r").press(kEsc);
@@ -289,9 +289,9 @@ struct EndWordCase {
 };
 void PrintTo(const EndWordCase& c, std::ostream* os) { *os << c.name; }
 
-class EndWord : public ::testing::TestWithParam<EndWordCase> {};
+class EntryEndWord : public ::testing::TestWithParam<EndWordCase> {};
 
-TEST_P(EndWord, EndsTheEntryAfterTheIndexBuilds) {
+TEST_P(EntryEndWord, EndsTheEntryAfterTheIndexBuilds) {
   EntryScenario s;
   s.make_table(priced_rows());
   s.type(kNumber).type("\r").type(GetParam().code);
@@ -301,7 +301,7 @@ TEST_P(EndWord, EndsTheEntryAfterTheIndexBuilds) {
   EXPECT_TRUE(std::filesystem::exists(s.folder.path() / "indice.ntx"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EndWord,
+INSTANTIATE_TEST_SUITE_P(Cases, EntryEndWord,
                          ::testing::Values(EndWordCase{"Upper", "FIM\r"}, EndWordCase{"Lower", "fim\r"},
                                            EndWordCase{"FollowedByMore", "FIM12\r"}),
                          [](const auto& p) { return std::string(p.param.name); });

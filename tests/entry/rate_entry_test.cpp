@@ -26,9 +26,9 @@ struct RateCase {
 
 void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
 
-class RateGroups : public ::testing::TestWithParam<RateCase> {};
+class EntryRateGroups : public ::testing::TestWithParam<RateCase> {};
 
-TEST_P(RateGroups, PromptsInOrderAndWritesEachGroupsRows) {
+TEST_P(EntryRateGroups, PromptsInOrderAndWritesEachGroupsRows) {
   const RateCase& c = GetParam();
   EntryScenario s;
   s.make_table(rated_rows(c.rates));
@@ -48,7 +48,7 @@ TEST_P(RateGroups, PromptsInOrderAndWritesEachGroupsRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RateGroups,
+    Cases, EntryRateGroups,
     ::testing::Values(
         RateCase{"ThreeGroupsAndAFourthRateLeftAlone",
                  {{10, 10}, {10, 9}, {15, 15}, {10, 10}, {20, 20}, {25, 24}},
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{5, "Equivalente ao BDI 10.00% : "}}, {-2}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(RateCheck, RateAboveTheOldOneWritesNothingAndTheNextPassShowsTheStoredRates) {
+TEST(EntryRateCheck, RateAboveTheOldOneWritesNothingAndTheNextPassShowsTheStoredRates) {
   EntryScenario s;
   s.make_table(rated_rows({{10, 8}, {15, 15}, {10, 8}}));
   const std::string before = testing_support::read_file(s.path());
@@ -99,7 +99,7 @@ TEST(RateCheck, RateAboveTheOldOneWritesNothingAndTheNextPassShowsTheStoredRates
   EXPECT_EQ(testing_support::read_file(s.path()), before);  // not a byte written
 }
 
-TEST(RateCheck, StoredRateAboveTheOldOneIsRefusedUntilALowerOneIsTyped) {
+TEST(EntryRateCheck, StoredRateAboveTheOldOneIsRefusedUntilALowerOneIsTyped) {
   EntryScenario s;
   s.make_table(rated_rows({{10, 12}}));
   s.type(kNumber).type("\r").type(" ");  // Enter keeps 12,00: refused
@@ -110,7 +110,7 @@ TEST(RateCheck, StoredRateAboveTheOldOneIsRefusedUntilALowerOneIsTyped) {
   EXPECT_EQ(s.numbers("BDIN"), (std::vector<double>{9}));
 }
 
-TEST(RateCheck, RateThatBdinCannotHoldIsRefusedOnTheMessageRowAndAskedAgain) {
+TEST(EntryRateCheck, RateThatBdinCannotHoldIsRefusedOnTheMessageRowAndAskedAgain) {
   EntryScenario s;
   s.make_table(rated_rows({{150, 90}, {150, 90}}), columns_with({{"BDIN", 'N', 4, 1}}));
   s.type(kNumber).type("120\r").type(" ").type("95\r").type("FIM\r");
@@ -136,9 +136,9 @@ struct OldRateTextCase {
 
 void PrintTo(const OldRateTextCase& c, std::ostream* os) { *os << c.name; }
 
-class OldRateText : public ::testing::TestWithParam<OldRateTextCase> {};
+class EntryOldRateText : public ::testing::TestWithParam<OldRateTextCase> {};
 
-TEST_P(OldRateText, FollowsTheColumnsOwnDecimals) {
+TEST_P(EntryOldRateText, FollowsTheColumnsOwnDecimals) {
   const OldRateTextCase& c = GetParam();
   EntryScenario s;
   s.make_table(rated_rows({{c.rate, 0}}), columns_with({c.bdi}));
@@ -148,7 +148,7 @@ TEST_P(OldRateText, FollowsTheColumnsOwnDecimals) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, OldRateText,
+    Cases, EntryOldRateText,
     ::testing::Values(OldRateTextCase{"TwoDecimals", {"BDI", 'N', 6, 2}, 25, "Equivalente ao BDI 25.00% : "},
                       OldRateTextCase{"OneDecimal", {"BDI", 'N', 5, 1}, 12.5, "Equivalente ao BDI 12.5% : "},
                       OldRateTextCase{"ThreeDecimals", {"BDI", 'N', 8, 3}, 12.5, "Equivalente ao BDI 12.500% : "},
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OldRateTextCase{"ZeroFromTheColumn", {"BDI", 'N', 6, 2}, 0, "Equivalente ao BDI 0.00% : "}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(OldRateText, NoVisibleRowShowsZeroWithoutDecimalsAndWritesNothing) {
+TEST(EntryOldRateTextNone, NoVisibleRowShowsZeroWithoutDecimalsAndWritesNothing) {
   EntryScenario s;
   s.make_table({item("0101", "001", "0001", 5, 10, 7, 1, /*deleted=*/true)});
   const std::string before = testing_support::read_file(s.path());
