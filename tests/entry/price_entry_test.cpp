@@ -66,6 +66,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, EntryProposalLeave,
                                            LeaveCase{"EnterOnABlankNumber", {'\r'}}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+TEST(EntryProposalPrompt, ColoursOnAScreenWithoutColourStayAfterTheEntry) {
+  EntryScenario s;
+  s.rt.screen.set_shows_colour(false);
+  s.press(kEsc);
+  s.run();
+  EXPECT_EQ(s.rt.screen.colour(), "W/r,N/W");
+  EXPECT_EQ(s.shown(0).at(3, 27).attr, platform::make_attr(7, 4));
+  EXPECT_EQ(s.shown(0).at(3, 38).attr, platform::make_attr(0, 7));
+}
+
 TEST(EntryProposalPrompt, MissingTableShowsItsMessageAndReturnsWithoutClearing) {
   EntryScenario s;
   s.make_table({item("0101", "001", "0001")});
