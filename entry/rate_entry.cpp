@@ -5,6 +5,13 @@
 #include "platform/errors.h"
 
 namespace entry {
+namespace {
+
+std::string misfit_message(const platform::Column& bdin) {
+  return "B.D.I. nao cabe na coluna BDIN da proposta (ate " + column_limit_text(bdin) + ")!!!!";
+}
+
+}  // namespace
 
 RateGroups scan_rate_groups(platform::Table& table) {
   RateGroups groups;
@@ -31,9 +38,15 @@ bool ask_rates(platform::Runtime& rt, platform::Table& table, RateGroups& groups
         return false;
       }
       if (table.fits("BDIN", g.new_rate)) break;
-      show_message_row(rt, "B.D.I. nao cabe na coluna BDIN da proposta (ate " +
-                               column_limit_text(bdin) + ")!!!!", true);
+      show_message_row(rt, misfit_message(bdin), true);
     }
+  }
+  // A group that is not asked (old rate 0) writes the stored rate of its first row, which a
+  // damaged column may hold in a form too wide for it: then nothing is written at all.
+  for (const RateGroup& g : groups.group) {
+    if (table.fits("BDIN", g.new_rate)) continue;
+    show_message_row(rt, misfit_message(bdin), false);
+    return false;
   }
   return true;
 }

@@ -17,7 +17,9 @@ RateGroups scan_rate_groups(platform::Table& table);
 // row of the last prompt shown. False when a new rate is above its group's old rate:
 // "B.D.I. Invalido!!!!" stands at row 23, column 3 and a key has been waited for. A rate
 // that BDIN cannot hold is refused on row 23 and asked again, so that every rate of the
-// groups fits before anything is written.
+// groups fits before anything is written; should the preset of a group that is not asked
+// not fit (a damaged column), the message stays on row 23, a key is waited for and the
+// result is false as well.
 bool ask_rates(platform::Runtime& rt, platform::Table& table, RateGroups& groups, int& lint);
 
 // Writes the new rates into BDIN, in row-number order: a visible row whose BDI equals a

@@ -170,3 +170,25 @@ TEST(EntryOldRateTextNone, NoVisibleRowShowsZeroWithoutDecimalsAndWritesNothing)
 
 }  // namespace
 }  // namespace entry_testing
+
+namespace entry_testing {
+namespace {
+
+TEST(EntryRateCheckDamaged, PresetTooWideForBdinWritesNothing) {
+  EntryScenario s;
+  s.make_table(rated_rows({{10, 9}, {0, 5}}));
+  // Row 2's BDIN holds "999999": it reads as 999999, which the column cannot hold again.
+  std::string bytes = testing_support::read_file(s.path());
+  const platform::DbfHeader h = platform::parse_dbf_header(bytes, bytes.size(), "D");
+  for (const auto& c : h.columns)
+    if (c.name == "BDIN") bytes.replace(static_cast<size_t>(h.header_length + h.row_length + c.offset), 6, "999999");
+  testing_support::write_file(s.path(), bytes);
+
+  s.type(kNumber).type("8\r").type(" ").press(kEsc);
+  s.run();
+  EXPECT_EQ(s.waits_with(23, 3, "B.D.I. nao cabe na coluna BDIN da proposta (ate 999.99)!!!!"), 1);
+  EXPECT_EQ(testing_support::read_file(s.path()), bytes);
+}
+
+}  // namespace
+}  // namespace entry_testing
