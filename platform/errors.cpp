@@ -61,14 +61,18 @@ void draw(Screen& s, const RunError& error, const std::vector<Choice>& choices, 
   s.set_cursor_visible(false);
 }
 
-unsigned char upper(int k) { return (k >= 'a' && k <= 'z') ? static_cast<unsigned char>(k - 32) : static_cast<unsigned char>(k); }
+unsigned char upper(int k) {
+  return (k >= 'a' && k <= 'z') ? static_cast<unsigned char>(k - 32)
+                                : static_cast<unsigned char>(k);
+}
 
 }  // namespace
 
 ErrorAnswer error_dialog(Runtime& rt, const RunError& error, unsigned allowed) {
   std::vector<Choice> choices{{cp437("Encerrar"), true, ErrorAnswer::kRetry}};
   if (allowed & kAllowRetry) choices.push_back({cp437("Repetir"), false, ErrorAnswer::kRetry});
-  if (allowed & kAllowDefault) choices.push_back({cp437("Prosseguir"), false, ErrorAnswer::kDefault});
+  if (allowed & kAllowDefault)
+    choices.push_back({cp437("Prosseguir"), false, ErrorAnswer::kDefault});
 
   Screen& s = rt.screen;
   const SavedArea saved = s.save(kTop, kLeft, kBottom, kRight);

@@ -77,8 +77,7 @@ ErrorAnswer error_dialog(Runtime& rt, const RunError& error, unsigned allowed);
 // Runs op(); when it throws a RunError, shows the dialog: Retry runs op() again, Default
 // returns `fallback`.
 template <class F, class R = std::invoke_result_t<F&>>
-  requires(!std::is_void_v<R>)
-R with_error_dialog(Runtime& rt, F op, unsigned allowed, R fallback) {
+requires(!std::is_void_v<R>) R with_error_dialog(Runtime& rt, F op, unsigned allowed, R fallback) {
   for (;;) {
     try {
       return op();

@@ -36,7 +36,7 @@ bool table_file_exists(platform::Runtime& rt, const std::string& name) {
     rt.screen.put(23, 10, refused);
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   return ::stat(name.c_str(), &st) == 0;
 }
 

@@ -35,9 +35,9 @@ struct Run {
 };
 
 const std::vector<platform::ColumnSpec> kColumns{
-    {"ORCAMENTO", 'C', 6, 0},  {"NORDEM", 'C', 4, 0}, {"COMPOSICAO", 'C', 13, 0},
+    {"ORCAMENTO", 'C', 6, 0},  {"NORDEM", 'C', 4, 0},  {"COMPOSICAO", 'C', 13, 0},
     {"DESCRICAO", 'C', 60, 0}, {"UNIDADE", 'C', 5, 0}, {"QUANTIDADE", 'N', 12, 2},
-    {"VALOR", 'N', 14, 2},     {"BDI", 'N', 6, 2},    {"BDIN", 'N', 6, 2},
+    {"VALOR", 'N', 14, 2},     {"BDI", 'N', 6, 2},     {"BDIN", 'N', 6, 2},
     {"PERCENTUAL", 'N', 6, 2},
 };
 
@@ -58,13 +58,13 @@ void generate(const std::string& table, const std::string& keys, std::uint32_t n
     for (std::uint32_t i = 0; i < batch; ++i) {
       char* r = rows.data() + i * len;
       // Budgets of a few thousand items, item numbers, composition codes "CC.SSS.NNN".
-      std::snprintf(buf, sizeof buf, "%-6d%04d%02d.%03d.%03d   ", 1 + num(300), 1 + num(9999), 1 + num(20),
-                    num(1000), num(1000));
+      std::snprintf(buf, sizeof buf, "%-6d%04d%02d.%03d.%03d   ", 1 + num(300), 1 + num(9999),
+                    1 + num(20), num(1000), num(1000));
       std::memcpy(r + 1, buf, 23);
       std::memcpy(r + 24, "SERVICO DE OBRA GERADO PARA MEDIR A CONSTRUCAO DO INDICE    ", 60);
       std::memcpy(r + 84, "M2   ", 5);
-      std::snprintf(buf, sizeof buf, "%12.2f%14.2f%6.2f%6.2f%6.2f", num(100000) / 100.0, num(1000000) / 100.0,
-                    25.0, 25.0, 4.27);
+      std::snprintf(buf, sizeof buf, "%12.2f%14.2f%6.2f%6.2f%6.2f", num(100000) / 100.0,
+                    num(1000000) / 100.0, 25.0, 25.0, 4.27);
       std::memcpy(r + 89, buf, 44);
       std::fwrite(r + 1, 1, 23, out);
       std::fputc('\n', out);
@@ -169,7 +169,8 @@ int main(int argc, char** argv) {
                 build.peak_kib / 1024.0, sort.peak_kib / 1024.0);
     if (n >= 1000000 && ratio > 1.0) on_target = false;
   }
-  std::printf("target (index build <= 1.0 x sort on 1 000 000 rows): %s\n", on_target ? "met" : "NOT met");
+  std::printf("target (index build <= 1.0 x sort on 1 000 000 rows): %s\n",
+              on_target ? "met" : "NOT met");
   if (own_folder) std::filesystem::remove_all(folder);
   return 0;
 }

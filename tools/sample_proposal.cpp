@@ -32,15 +32,16 @@ struct Item {
 };
 
 const std::vector<platform::ColumnSpec> kColumns{
-    {"ORCAMENTO", 'C', 6, 0},  {"NORDEM", 'C', 4, 0}, {"COMPOSICAO", 'C', 13, 0},
+    {"ORCAMENTO", 'C', 6, 0},  {"NORDEM", 'C', 4, 0},  {"COMPOSICAO", 'C', 13, 0},
     {"DESCRICAO", 'C', 60, 0}, {"UNIDADE", 'C', 5, 0}, {"QUANTIDADE", 'N', 12, 2},
-    {"VALOR", 'N', 14, 2},     {"BDI", 'N', 6, 2},    {"BDIN", 'N', 6, 2},
+    {"VALOR", 'N', 14, 2},     {"BDI", 'N', 6, 2},     {"BDIN", 'N', 6, 2},
     {"PERCENTUAL", 'N', 6, 2},
 };
 
 constexpr double kDiscount = 4.27;
 
 // In the order the rows stand in the file.
+// clang-format off
 const std::vector<Item> kItems{
     {"01", "0001", "01.001.001", "LOCACAO DA OBRA COM GABARITO DE MADEIRA", "M2", 420.00, 4.85, 25},
     {"01", "0002", "01.002.003", "PLACA DE OBRA EM CHAPA DE ACO GALVANIZADO", "M2", 6.00, 312.40, 25},
@@ -77,6 +78,7 @@ const std::vector<Item> kItems{
     {"03", "0007", "12.004.001", "PORTAO DE FERRO DE CORRER", "M2", 10.50, 0, 30},
     {"01", "0015", "01.003.001", "RETIRADA DE ENTULHO COM CACAMBA", "M3", 24.00, 0, 25},
 };
+// clang-format on
 
 std::time_t header_date() {
   std::tm tm{};

@@ -41,8 +41,15 @@ void put32(char* p, std::uint32_t v) {
 // trailing back-link area inside the header length.
 bool known_version(unsigned v) {
   switch (v) {
-    case 0x03: case 0x83: case 0x8B: case 0xCB: case 0xF5: case 0xFB:
-    case 0x30: case 0x31: case 0x32:
+    case 0x03:
+    case 0x83:
+    case 0x8B:
+    case 0xCB:
+    case 0xF5:
+    case 0xFB:
+    case 0x30:
+    case 0x31:
+    case 0x32:
       return true;
     default:
       return false;
@@ -70,9 +77,7 @@ bool valid_column_name(const std::string& n) {
 }
 
 void check_spec(const ColumnSpec& c) {
-  auto bad = [&](const char* why) {
-    throw std::invalid_argument("column " + c.name + ": " + why);
-  };
+  auto bad = [&](const char* why) { throw std::invalid_argument("column " + c.name + ": " + why); };
   if (!valid_column_name(c.name)) bad("name");
   switch (c.type) {
     case 'C':
@@ -159,7 +164,8 @@ DbfHeader parse_dbf_header(std::string_view bytes, std::uint64_t file_size,
 
 std::unique_ptr<DbfFile> DbfFile::open_exclusive(const std::string& path, Clock clock) {
   auto fail = [&](int err) -> std::unique_ptr<DbfFile> {
-    throw TableError(cp437("Nao foi possível abrir a tabela ") + path + ": " + reason_for(err) + ".");
+    throw TableError(cp437("Nao foi possível abrir a tabela ") + path + ": " + reason_for(err) +
+                     ".");
   };
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return fail(errno);
@@ -174,7 +180,7 @@ std::unique_ptr<DbfFile> DbfFile::open_exclusive(const std::string& path, Clock 
     if (errno == EWOULDBLOCK) return nullptr;  // held by another process: in use
     return fail(errno);
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(errno);
   if (!S_ISREG(st.st_mode)) return fail(EISDIR);
   const auto size = static_cast<std::uint64_t>(st.st_size);
@@ -230,7 +236,8 @@ void DbfFile::create(const std::string& path, const std::vector<ColumnSpec>& col
   bytes[header_length] = kEndOfFile;
 
   auto fail = [&](int err) {
-    throw CreateError(cp437("Nao foi possível criar o arquivo ") + path + ": " + reason_for(err) + ".");
+    throw CreateError(cp437("Nao foi possível criar o arquivo ") + path + ": " + reason_for(err) +
+                      ".");
   };
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) fail(errno);
@@ -293,7 +300,8 @@ void DbfFile::read_rows(std::uint32_t first, std::uint32_t count, char* out) {
   const auto len = static_cast<std::uint64_t>(header_.row_length);
   if (!read_at(fd_, out, static_cast<std::size_t>(count * len),
                static_cast<std::uint64_t>(header_.header_length) + (first - 1) * len))
-    throw TableError(cp437("Nao foi possível ler a tabela ") + path_ + ": " + reason_for(errno) + ".");
+    throw TableError(cp437("Nao foi possível ler a tabela ") + path_ + ": " + reason_for(errno) +
+                     ".");
 }
 
 void DbfFile::read_row(std::uint32_t n, char* out) {
@@ -301,8 +309,8 @@ void DbfFile::read_row(std::uint32_t n, char* out) {
   if (n < cache_first_ || n >= cache_first_ + cache_count_) {
     if (n < 1 || n > header_.row_count)
       throw TableError(cp437("Linha fora da tabela ") + path_ + ".");
-    const std::uint32_t rows = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(std::max<std::size_t>(1, kReadAhead / len), header_.row_count - n + 1));
+    const std::uint32_t rows = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        std::max<std::size_t>(1, kReadAhead / len), header_.row_count - n + 1));
     cache_.resize(rows * len);
     cache_count_ = 0;
     read_rows(n, rows, cache_.data());
@@ -314,10 +322,14 @@ void DbfFile::read_row(std::uint32_t n, char* out) {
 
 void DbfFile::write_row(std::uint32_t n, const char* row) {
   if (fd_ < 0) throw TableError(cp437("A tabela ") + path_ + cp437(" está fechada."));
-  if (n < 1 || n > header_.row_count) throw TableError(cp437("Linha fora da tabela ") + path_ + ".");
+  if (n < 1 || n > header_.row_count)
+    throw TableError(cp437("Linha fora da tabela ") + path_ + ".");
   const auto len = static_cast<std::size_t>(header_.row_length);
-  if (!write_at(fd_, row, len, static_cast<std::uint64_t>(header_.header_length) + (n - 1) * static_cast<std::uint64_t>(len)))
-    throw TableError(cp437("Nao foi possível gravar na tabela ") + path_ + ": " + reason_for(errno) + ".");
+  if (!write_at(fd_, row, len,
+                static_cast<std::uint64_t>(header_.header_length) +
+                    (n - 1) * static_cast<std::uint64_t>(len)))
+    throw TableError(cp437("Nao foi possível gravar na tabela ") + path_ + ": " +
+                     reason_for(errno) + ".");
   changed_ = true;
   if (n >= cache_first_ && n < cache_first_ + cache_count_)
     std::memcpy(cache_.data() + (n - cache_first_) * len, row, len);
@@ -347,6 +359,8 @@ std::uint32_t DbfFile::append_rows(const char* rows, std::uint32_t count) {
   return first;
 }
 
-std::string DbfFile::blank_row() const { return std::string(static_cast<std::size_t>(header_.row_length), ' '); }
+std::string DbfFile::blank_row() const {
+  return std::string(static_cast<std::size_t>(header_.row_length), ' ');
+}
 
 }  // namespace platform

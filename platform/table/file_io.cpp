@@ -39,20 +39,32 @@ bool write_at(int fd, const void* buf, std::size_t n, std::uint64_t offset) {
 
 std::string reason_for(int error_number) {
   switch (error_number) {
-    case ENOENT: return cp437("o arquivo nao existe");
+    case ENOENT:
+      return cp437("o arquivo nao existe");
     case EACCES:
-    case EPERM: return cp437("sem permissao de leitura e escrita");
-    case EISDIR: return cp437("é uma pasta, nao um arquivo");
-    case EROFS: return cp437("o disco é só de leitura");
-    case ENOSPC: return cp437("o disco está cheio");
-    case EDQUOT: return cp437("a cota do disco acabou");
-    case ENAMETOOLONG: return cp437("o nome é longo demais");
-    case ENOTDIR: return cp437("o caminho nao é uma pasta");
+    case EPERM:
+      return cp437("sem permissao de leitura e escrita");
+    case EISDIR:
+      return cp437("é uma pasta, nao um arquivo");
+    case EROFS:
+      return cp437("o disco é só de leitura");
+    case ENOSPC:
+      return cp437("o disco está cheio");
+    case EDQUOT:
+      return cp437("a cota do disco acabou");
+    case ENAMETOOLONG:
+      return cp437("o nome é longo demais");
+    case ENOTDIR:
+      return cp437("o caminho nao é uma pasta");
     case EMFILE:
-    case ENFILE: return cp437("arquivos abertos demais");
-    case EIO: return cp437("erro de leitura ou escrita no disco");
-    case 0: return cp437("o arquivo terminou antes do esperado");
-    default: return cp437("erro do sistema ") + std::to_string(error_number);
+    case ENFILE:
+      return cp437("arquivos abertos demais");
+    case EIO:
+      return cp437("erro de leitura ou escrita no disco");
+    case 0:
+      return cp437("o arquivo terminou antes do esperado");
+    default:
+      return cp437("erro do sistema ") + std::to_string(error_number);
   }
 }
 

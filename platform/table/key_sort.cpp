@@ -28,7 +28,8 @@ void store_be32(unsigned char* p, std::uint32_t v) {
   }
 }
 std::uint32_t load_be32(const unsigned char* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
 }
 
 // Calls f(row_number, row_bytes) for every row, reading the table in large blocks.
@@ -37,7 +38,8 @@ void for_each_row(DbfFile& table, F f) {
   const auto len = static_cast<std::size_t>(table.row_length());
   const std::uint32_t count = table.row_count();
   const auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBlockBytes / len));
-  std::vector<char> block(std::min<std::size_t>(per_block, std::max<std::uint32_t>(count, 1)) * len);
+  std::vector<char> block(std::min<std::size_t>(per_block, std::max<std::uint32_t>(count, 1)) *
+                          len);
   for (std::uint32_t first = 1; first <= count;) {
     const std::uint32_t n = std::min(per_block, count - first + 1);
     table.read_rows(first, n, block.data());
@@ -106,15 +108,24 @@ void sort_by_permutation(DbfFile& table, const KeyExpression& expr, std::string&
 void sorted_keys(DbfFile& table, const KeyExpression& expr, std::string& keys,
                  std::vector<std::uint32_t>& rows) {
   switch ((expr.key_size() + 4 + 7) / 8) {
-    case 1: return sort_as_records<1>(table, expr, keys, rows);
-    case 2: return sort_as_records<2>(table, expr, keys, rows);
-    case 3: return sort_as_records<3>(table, expr, keys, rows);
-    case 4: return sort_as_records<4>(table, expr, keys, rows);
-    case 5: return sort_as_records<5>(table, expr, keys, rows);
-    case 6: return sort_as_records<6>(table, expr, keys, rows);
-    case 7: return sort_as_records<7>(table, expr, keys, rows);
-    case 8: return sort_as_records<8>(table, expr, keys, rows);
-    default: return sort_by_permutation(table, expr, keys, rows);
+    case 1:
+      return sort_as_records<1>(table, expr, keys, rows);
+    case 2:
+      return sort_as_records<2>(table, expr, keys, rows);
+    case 3:
+      return sort_as_records<3>(table, expr, keys, rows);
+    case 4:
+      return sort_as_records<4>(table, expr, keys, rows);
+    case 5:
+      return sort_as_records<5>(table, expr, keys, rows);
+    case 6:
+      return sort_as_records<6>(table, expr, keys, rows);
+    case 7:
+      return sort_as_records<7>(table, expr, keys, rows);
+    case 8:
+      return sort_as_records<8>(table, expr, keys, rows);
+    default:
+      return sort_by_permutation(table, expr, keys, rows);
   }
 }
 

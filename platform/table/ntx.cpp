@@ -78,7 +78,9 @@ std::vector<LevelPlan> plan_levels(std::size_t n, std::size_t m) {
 class TreeWriter {
  public:
   TreeWriter(int fd, int key_size, int max_keys, std::size_t n)
-      : fd_(fd), ks_(static_cast<std::size_t>(key_size)), m_(static_cast<std::size_t>(max_keys)),
+      : fd_(fd),
+        ks_(static_cast<std::size_t>(key_size)),
+        m_(static_cast<std::size_t>(max_keys)),
         item_(ks_ + 8) {
     for (const LevelPlan& p : plan_levels(n, m_)) {
       Level l;
@@ -177,9 +179,14 @@ class TreeReader {
   TreeReader(const std::string& path, const std::vector<unsigned char>& file, int key_size,
              int max_keys, std::uint32_t row_count, std::string& keys,
              std::vector<std::uint32_t>& rows)
-      : path_(path), file_(file), ks_(static_cast<std::size_t>(key_size)),
-        m_(static_cast<std::size_t>(max_keys)), rows_in_table_(row_count),
-        visited_(file.size() / kPage, false), keys_(keys), rows_(rows) {}
+      : path_(path),
+        file_(file),
+        ks_(static_cast<std::size_t>(key_size)),
+        m_(static_cast<std::size_t>(max_keys)),
+        rows_in_table_(row_count),
+        visited_(file.size() / kPage, false),
+        keys_(keys),
+        rows_(rows) {}
 
   void walk(std::uint32_t offset, int depth) {
     if (depth > kMaxDepth) invalid(path_, cp437("árvore profunda demais"));
@@ -324,7 +331,8 @@ std::unique_ptr<NtxIndex> NtxIndex::build(const std::string& path, std::string_v
                                           DbfFile& table) {
   KeyExpression expr = KeyExpression::parse(key_text, table.columns());
   auto fail = [&](int err) {
-    throw CreateError(cp437("Nao foi possível criar o índice ") + path + ": " + reason_for(err) + ".");
+    throw CreateError(cp437("Nao foi possível criar o índice ") + path + ": " + reason_for(err) +
+                      ".");
   };
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) fail(errno);
@@ -356,11 +364,13 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, const DbfFile&
     }
   } guard{fd};
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-    return fail(errno == EWOULDBLOCK ? cp437("está sendo usado por outro programa") : reason_for(errno));
-  struct stat st{};
+    return fail(errno == EWOULDBLOCK ? cp437("está sendo usado por outro programa")
+                                     : reason_for(errno));
+  struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(reason_for(errno));
   if (!S_ISREG(st.st_mode)) return fail(reason_for(EISDIR));
-  if (static_cast<std::uint64_t>(st.st_size) < 2 * kPage) invalid(path, cp437("arquivo curto demais"));
+  if (static_cast<std::uint64_t>(st.st_size) < 2 * kPage)
+    invalid(path, cp437("arquivo curto demais"));
   if (static_cast<std::uint64_t>(st.st_size) > (std::uint64_t{1} << 32))
     invalid(path, cp437("arquivo grande demais"));
   std::vector<unsigned char> file(static_cast<std::size_t>(st.st_size));
@@ -370,7 +380,8 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, const DbfFile&
   const unsigned signature = u16(h);
   if (signature != 6 && signature != 7) invalid(path, cp437("assinatura desconhecida"));
   const char* text = reinterpret_cast<const char*>(h + 22);
-  KeyExpression expr = KeyExpression::parse(std::string_view(text, strnlen(text, 256)), table.columns());
+  KeyExpression expr =
+      KeyExpression::parse(std::string_view(text, strnlen(text, 256)), table.columns());
   const int ks = static_cast<int>(u16(h + 14));
   if (ks != expr.key_size()) invalid(path, cp437("o tamanho da chave nao confere com a tabela"));
   if (static_cast<int>(u16(h + 12)) != ks + 8) invalid(path, cp437("tamanho de item inválido"));
@@ -398,7 +409,8 @@ void NtxIndex::close() {
   fd_ = -1;
   changed_ = false;
   if (!ok)
-    throw TableError(cp437("Nao foi possível gravar o índice ") + path_ + ": " + reason_for(err) + ".");
+    throw TableError(cp437("Nao foi possível gravar o índice ") + path_ + ": " + reason_for(err) +
+                     ".");
 }
 
 std::size_t NtxIndex::lower_bound(std::string_view prefix) const {

@@ -56,8 +56,8 @@ int ntx_max_keys(int key_size);
 // then the pages, leaves first and the root last, streamed in large writes. key_at(i) gives
 // key_size bytes, row_at(i) the row number of position i. Returns false when a write fails
 // (errno tells why).
-bool write_ntx_file(int fd, const KeyExpression& expr, std::size_t n,
-                    const char* keys, const std::uint32_t* rows, unsigned update_counter = 1);
+bool write_ntx_file(int fd, const KeyExpression& expr, std::size_t n, const char* keys,
+                    const std::uint32_t* rows, unsigned update_counter = 1);
 
 class NtxIndex {
  public:

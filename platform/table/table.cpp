@@ -13,7 +13,8 @@ namespace {
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -22,7 +23,8 @@ bool numeric(const Column& c) { return c.type == 'N' || c.type == 'F'; }
 
 }  // namespace
 
-std::unique_ptr<Table> Table::open_exclusive(const std::string& name, bool hide_deleted, Clock clock) {
+std::unique_ptr<Table> Table::open_exclusive(const std::string& name, bool hide_deleted,
+                                             Clock clock) {
   auto file = DbfFile::open_exclusive(with_default_extension(name, ".dbf"), std::move(clock));
   if (!file) return nullptr;
   return std::unique_ptr<Table>(new Table(std::move(file), hide_deleted));
@@ -64,7 +66,8 @@ const Column* Table::column(std::string_view name) const {
 
 const Column& Table::column_or_throw(std::string_view name) const {
   if (const Column* c = column(name)) return *c;
-  throw TableError(cp437("A tabela ") + file_name() + cp437(" nao tem a coluna ") + std::string(name) + ".");
+  throw TableError(cp437("A tabela ") + file_name() + cp437(" nao tem a coluna ") +
+                   std::string(name) + ".");
 }
 
 // --- position ---
@@ -198,7 +201,9 @@ void Table::skip(long n) {
 
 bool Table::seek(std::string_view key, bool soft) {
   NtxIndex* idx = active();
-  if (!idx) throw TableError(cp437("A tabela ") + file_name() + cp437(" nao tem índice ativo para a busca."));
+  if (!idx)
+    throw TableError(cp437("A tabela ") + file_name() +
+                     cp437(" nao tem índice ativo para a busca."));
   bof_ = false;
   const auto ks = static_cast<std::size_t>(idx->expression().key_size());
   if (key.size() > ks) key = key.substr(0, ks);
@@ -254,7 +259,8 @@ void Table::write_text(std::string_view name, std::string_view value) {
 
 bool Table::fits(std::string_view name, double value) const {
   const Column* c = column(name);
-  return c && numeric(*c) && format_fixed(value, c->width, c->decimals).find('*') == std::string::npos;
+  return c && numeric(*c) &&
+         format_fixed(value, c->width, c->decimals).find('*') == std::string::npos;
 }
 
 void Table::write_number(std::string_view name, double value) {
@@ -268,7 +274,8 @@ void Table::write_number(std::string_view name, double value) {
     std::snprintf(shown, sizeof shown, "%.*f", c.decimals, value);
     throw DataWidthError(cp437("O número ") + shown + cp437(" nao cabe na coluna ") + c.name +
                          " (" + std::to_string(c.width) + cp437(" posiçoes, ") +
-                         std::to_string(c.decimals) + cp437(" decimais) da tabela ") + file_name() + ".");
+                         std::to_string(c.decimals) + cp437(" decimais) da tabela ") + file_name() +
+                         ".");
   }
   write_column(c, text);
 }

@@ -116,7 +116,9 @@ class Table {
   std::size_t order() const { return order_; }
   // Chooses the active order (0 to index_count()); the current row stays.
   void set_order(std::size_t n);
-  const NtxIndex* index(std::size_t n) const { return n >= 1 && n <= indexes_.size() ? indexes_[n - 1].get() : nullptr; }
+  const NtxIndex* index(std::size_t n) const {
+    return n >= 1 && n <= indexes_.size() ? indexes_[n - 1].get() : nullptr;
+  }
 
  private:
   Table(std::unique_ptr<DbfFile> file, bool hide_deleted);

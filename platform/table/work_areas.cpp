@@ -39,7 +39,8 @@ Table* WorkAreas::in(int n) const {
 
 Table& WorkAreas::table() const {
   if (Table* t = current()) return *t;
-  throw TableError(cp437("Nenhuma tabela aberta na área de trabalho ") + std::to_string(selected_) + ".");
+  throw TableError(cp437("Nenhuma tabela aberta na área de trabalho ") + std::to_string(selected_) +
+                   ".");
 }
 
 bool WorkAreas::open(const std::string& name) {

@@ -102,11 +102,19 @@ TEST(ErrorDialog, WithErrorDialogRetriesOrGoesOnWithTheDefault) {
 
   int writes = 0;
   term.push('e');
-  EXPECT_THROW(with_error_dialog(rt, [&] { ++writes; throw DataWidthError("largo"); }, kAllowDefault),
+  EXPECT_THROW(with_error_dialog(
+                   rt,
+                   [&] {
+                     ++writes;
+                     throw DataWidthError("largo");
+                   },
+                   kAllowDefault),
                QuitProgram);
   EXPECT_EQ(writes, 1);
   // Other exceptions are not the dialog's.
-  EXPECT_THROW(with_error_dialog(rt, [] { throw std::logic_error("x"); }, kAllowRetry), std::logic_error);
+  EXPECT_THROW(with_error_dialog(
+                   rt, [] { throw std::logic_error("x"); }, kAllowRetry),
+               std::logic_error);
 }
 
 }  // namespace

@@ -67,9 +67,9 @@ struct ProposalRow {
 
 // The columns of a proposal table as delivered.
 inline std::vector<platform::ColumnSpec> proposal_columns() {
-  return {{"ORCAMENTO", 'C', 6, 0},  {"NORDEM", 'C', 4, 0},    {"COMPOSICAO", 'C', 13, 0},
-          {"DESCRICAO", 'C', 30, 0}, {"UNIDADE", 'C', 3, 0},   {"QUANTIDADE", 'N', 12, 2},
-          {"VALOR", 'N', 14, 2},     {"BDI", 'N', 6, 2},       {"BDIN", 'N', 6, 2},
+  return {{"ORCAMENTO", 'C', 6, 0},  {"NORDEM", 'C', 4, 0},  {"COMPOSICAO", 'C', 13, 0},
+          {"DESCRICAO", 'C', 30, 0}, {"UNIDADE", 'C', 3, 0}, {"QUANTIDADE", 'N', 12, 2},
+          {"VALOR", 'N', 14, 2},     {"BDI", 'N', 6, 2},     {"BDIN", 'N', 6, 2},
           {"PERCENTUAL", 'N', 6, 2}};
 }
 

@@ -1,6 +1,8 @@
 #include "tables/proposal.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -97,6 +99,38 @@ TEST_F(TablesAbre, AnswersThatTryAgain) {
   }
 }
 
+TEST_F(TablesAbre, SecondCopyGetsTheQuestionAndOpensAfterTheFirstLetsGo) {
+  int to_child[2], to_parent[2];
+  ASSERT_EQ(::pipe(to_child), 0);
+  ASSERT_EQ(::pipe(to_parent), 0);
+  const pid_t pid = ::fork();  // nothing is open here yet, so the child inherits no lock
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto first = Table::open_exclusive(path);
+    char c = first ? 'y' : 'n';
+    (void)!::write(to_parent[1], &c, 1);
+    (void)!::read(to_child[0], &c, 1);
+    ::_exit(0);  // lets go
+  }
+  char c = 0;
+  ASSERT_EQ(::read(to_parent[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  std::string question;
+  rt.keys.bind(key::kF1, [&] {
+    question = row23(11, 37);
+    (void)!::write(to_child[1], "x", 1);
+    ::waitpid(pid, nullptr, 0);
+  });
+  term.push('s');  // still held: asked again
+  term.push(key::kF1);
+  term.push(key::kEnter);
+  EXPECT_TRUE(ABRE(rt, path));
+  EXPECT_EQ(question, kQuestion + " S");  // column 46 blank, the answer at 47
+  EXPECT_EQ(row23(10, 50), std::string(50, ' '));
+  ASSERT_NE(rt.tables.current(), nullptr);
+  EXPECT_EQ(rt.tables.current()->row_number(), 2u);
+}
+
 TEST_F(TablesAbre, AnyOtherAnswerGivesUpWithTheAreaEmpty) {
   const std::string other = dir.file("DC00126.DBF");
   make_proposal(other, {});
@@ -165,10 +199,22 @@ TEST(TablesProposalName, NameFromTheNumberAndTheSafeForm) {
     std::string number;
     bool refused;
   };
-  const Case cases[] = {{"A00126", false}, {"A12   ", false}, {".00126", false},
-                        {platform::cp437("Ç00126"), false}, {"/00126", true},
-                        {"\\00126", true}, {std::string("\0" "00126", 6), true},
-                        {"\x1B" "00126", true}, {"\x7F" "00126", true}};
+  const Case cases[] = {{"A00126", false},
+                        {"A12   ", false},
+                        {".00126", false},
+                        {platform::cp437("Ç00126"), false},
+                        {"/00126", true},
+                        {"\\00126", true},
+                        {std::string("\0"
+                                     "00126",
+                                     6),
+                         true},
+                        {"\x1B"
+                         "00126",
+                         true},
+                        {"\x7F"
+                         "00126",
+                         true}};
   for (const Case& c : cases) {
     const std::string why = refused_file_name(proposal_file_name(c.number));
     EXPECT_EQ(!why.empty(), c.refused) << c.number;
@@ -188,7 +234,8 @@ TEST(TablesProposalName, RefusedNamesAreAnsweredAndCountAsMissing) {
   EXPECT_FALSE(table_file_exists(rt, proposal_file_name("B00126")));
   EXPECT_EQ(rt.screen.row_text(23), std::string(80, ' '));
   EXPECT_FALSE(table_file_exists(rt, proposal_file_name("/00126")));
-  std::string message = platform::cp437("Proposta inválida: \"/\" nao pode estar no nome do arquivo");
+  std::string message =
+      platform::cp437("Proposta inválida: \"/\" nao pode estar no nome do arquivo");
   message.resize(60, ' ');
   EXPECT_EQ(rt.screen.text(23, 10, 60), message);
 }

@@ -13,7 +13,8 @@ using testing_support::read_file;
 TEST(SampleProposalTable, ShippedTableIsWhatTheGeneratorWrites) {
   testing_support::TempDir dir;
   int status = -1;
-  testing_support::run_command(std::string(TARNEVIO_SAMPLE_TOOL) + " " + dir.path() + " >/dev/null", &status);
+  testing_support::run_command(std::string(TARNEVIO_SAMPLE_TOOL) + " " + dir.path() + " >/dev/null",
+                               &status);
   ASSERT_EQ(status, 0);
   const std::string shipped = read_file(std::string(TARNEVIO_SOURCE_DIR) + "/examples/DA00126.DBF");
   EXPECT_EQ(read_file(dir.file("DA00126.DBF")), shipped)
@@ -23,7 +24,8 @@ TEST(SampleProposalTable, ShippedTableIsWhatTheGeneratorWrites) {
 TEST(SampleProposalTable, OffersEveryCaseTheMenusMeet) {
   testing_support::TempDir dir;
   const std::string path = dir.file("DA00126.DBF");
-  testing_support::write_file(path, read_file(std::string(TARNEVIO_SOURCE_DIR) + "/examples/DA00126.DBF"));
+  testing_support::write_file(
+      path, read_file(std::string(TARNEVIO_SOURCE_DIR) + "/examples/DA00126.DBF"));
   auto t = platform::Table::open_exclusive(path, true);
   ASSERT_TRUE(t);
   std::vector<double> rates;  // distinct old rates in row order
@@ -35,7 +37,8 @@ TEST(SampleProposalTable, OffersEveryCaseTheMenusMeet) {
       ++deleted;
       continue;
     }
-    if (std::find(rates.begin(), rates.end(), t->number("BDI")) == rates.end()) rates.push_back(t->number("BDI"));
+    if (std::find(rates.begin(), rates.end(), t->number("BDI")) == rates.end())
+      rates.push_back(t->number("BDI"));
     budgets.insert(t->text("ORCAMENTO"));
     categories.insert(t->text("COMPOSICAO").substr(0, 2));
     (t->number("VALOR") > 0 ? priced : unpriced)++;

@@ -98,12 +98,15 @@ TEST(DbfTableInterop, IndependentReaderReadsOurTables) {
   localtime_r(&when, &tm);
   EXPECT_EQ(out,
             "rows 3 deleted 1\n"
-            "date " + std::to_string(tm.tm_year) + " " + std::to_string(tm.tm_mon + 1) + " " +
-                std::to_string(tm.tm_mday) + "\n"
-            "['000001', '0001', '01.001', 'Concreto usinado fck 25 MPa ç', 'M2', 3.5, 12.34, 25.0, 20.0, 5.0]\n"
-            "['000002', '0001', '02.001', '', 'M3', 10.25, -7.5, 0.0, 0.0, 5.0]\n"
-            "['000003', '', '', '', '', None, None, None, None, None]\n"
-            "deleted ['000001', '0002', '01.002', '', 'UN', 1.0, 0.0, 25.0, 20.0, 5.0]\n");
+            "date " +
+                std::to_string(tm.tm_year) + " " + std::to_string(tm.tm_mon + 1) + " " +
+                std::to_string(tm.tm_mday) +
+                "\n"
+                "['000001', '0001', '01.001', 'Concreto usinado fck 25 MPa ç', 'M2', 3.5, 12.34, "
+                "25.0, 20.0, 5.0]\n"
+                "['000002', '0001', '02.001', '', 'M3', 10.25, -7.5, 0.0, 0.0, 5.0]\n"
+                "['000003', '', '', '', '', None, None, None, None, None]\n"
+                "deleted ['000001', '0002', '01.002', '', 'UN', 1.0, 0.0, 25.0, 20.0, 5.0]\n");
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST(DbfTable, CreatesHeaderAndAppendsRowsBehindTheCount) {
   EXPECT_EQ(bytes[0], 0x03);
   EXPECT_EQ(bytes.substr(1, 3), std::string("\x7E\x03\x0F", 3));  // 126, 3, 15
   EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0'));
-  EXPECT_EQ(static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8), 194);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8),
+            194);
   EXPECT_EQ(static_cast<unsigned char>(bytes[10]), 1 + 10 + 8 + 5 + 8 + 1);
   EXPECT_EQ(bytes.substr(64, 11), std::string("VALOR\0\0\0\0\0\0", 11));
   EXPECT_EQ(bytes[64 + 11], 'N');
@@ -165,7 +166,8 @@ TEST(DbfTable, WritesNumbersByTheFixedWidthRuleAndRefusesWhatDoesNotFit) {
 TEST(DbfTable, RefusesBrokenFilesWithATableError) {
   TempDir dir;
   const std::string good_path = dir.file("G.DBF");
-  make_proposal(good_path, {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}, {"2", "2", "2", "UN", 2, 2, 2, 2, 2}});
+  make_proposal(good_path,
+                {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}, {"2", "2", "2", "UN", 2, 2, 2, 2, 2}});
   const std::string good = read_file(good_path);
   auto with = [&](size_t at, std::string bytes) {
     std::string s = good;

@@ -1,9 +1,9 @@
 #include "platform/table/ntx.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,10 +17,10 @@ namespace platform {
 namespace {
 
 using testing_support::make_proposal;
+using testing_support::perl_has_xbase;
 using testing_support::ProposalRow;
 using testing_support::read_file;
 using testing_support::TempDir;
-using testing_support::perl_has_xbase;
 
 const char* kDumpNtx = R"(
 use strict;
@@ -48,7 +48,8 @@ std::vector<Entry> dump_with_perl(const TempDir& dir, const std::string& ntx) {
   std::string line;
   while (std::getline(in, line)) {
     auto bar = line.rfind('|');
-    entries.push_back({line.substr(0, bar), static_cast<std::uint32_t>(std::stoul(line.substr(bar + 1)))});
+    entries.push_back(
+        {line.substr(0, bar), static_cast<std::uint32_t>(std::stoul(line.substr(bar + 1)))});
   }
   return entries;
 }
@@ -94,7 +95,7 @@ TEST(NtxIndex, IndependentReaderFindsEveryKeyInOrderForEmptyOnePageAndDeepTrees)
     size_t rows;
   };
   // Key 250 wide: two keys per page, so 200 rows make a tree five levels deep.
-  const Case cases[] = {{"empty", 10, 0},       {"one key", 10, 1},      {"one page", 10, 20},
+  const Case cases[] = {{"empty", 10, 0},        {"one key", 10, 1},         {"one page", 10, 20},
                         {"two levels", 10, 500}, {"three levels", 27, 5000}, {"deep", 250, 200}};
   for (const Case& c : cases) {
     TempDir dir;
@@ -123,7 +124,9 @@ TEST(NtxIndex, HeaderRecordsKeyTextSizesAndPageCapacity) {
   t->close();
   const std::string h = read_file(dir.file("indice.ntx"));
   ASSERT_EQ(h.size(), 2048u);
-  auto u16 = [&](size_t at) { return static_cast<unsigned char>(h[at]) | (static_cast<unsigned char>(h[at + 1]) << 8); };
+  auto u16 = [&](size_t at) {
+    return static_cast<unsigned char>(h[at]) | (static_cast<unsigned char>(h[at + 1]) << 8);
+  };
   EXPECT_EQ(u16(0), 6);
   EXPECT_EQ(u16(2), 1);
   EXPECT_EQ(u16(4), 1024);  // the root, here the only page
@@ -144,13 +147,13 @@ class NtxSeek : public ::testing::Test {
   void SetUp() override {
     // Row:        1        2        3        4        5        6
     make_proposal(dir.file("D.DBF"), {
-        {"000002", "0001", "0103", "UN", 1, 1, 1, 1, 1},
-        {"000001", "0002", "0101", "UN", 1, 1, 1, 1, 1},
-        {"000001", "0001", "0103", "UN", 1, 1, 1, 1, 1, true},
-        {"000001", "0003", "0103", "UN", 1, 1, 1, 1, 1},
-        {"000001", "0001", "0101", "UN", 1, 1, 1, 1, 1},
-        {"000003", "0001", "01031", "UN", 1, 1, 1, 1, 1},
-    });
+                                         {"000002", "0001", "0103", "UN", 1, 1, 1, 1, 1},
+                                         {"000001", "0002", "0101", "UN", 1, 1, 1, 1, 1},
+                                         {"000001", "0001", "0103", "UN", 1, 1, 1, 1, 1, true},
+                                         {"000001", "0003", "0103", "UN", 1, 1, 1, 1, 1},
+                                         {"000001", "0001", "0101", "UN", 1, 1, 1, 1, 1},
+                                         {"000003", "0001", "01031", "UN", 1, 1, 1, 1, 1},
+                                     });
     t = Table::open_exclusive(dir.file("D.DBF"), true);
     t->build_index(dir.file("compi"), "composicao+orcamento+nordem");
   }

@@ -39,7 +39,8 @@ std::string damage(const std::string& good, std::mt19937& rng, size_t structure_
         s[pick(std::min(structure_bytes, s.size()))] = static_cast<char>(pick(256));
       break;
     default:
-      for (size_t i = 0, n = 1 + pick(16); i < n; ++i) s[pick(s.size())] = static_cast<char>(pick(256));
+      for (size_t i = 0, n = 1 + pick(16); i < n; ++i)
+        s[pick(s.size())] = static_cast<char>(pick(256));
   }
   return s;
 }
