@@ -5,6 +5,7 @@
 #include "entry/proposal_columns.h"
 #include "platform/errors.h"
 #include "platform/fields.h"
+#include "tables/indexes.h"
 #include "tables/money.h"
 #include "tables/proposal.h"
 
@@ -63,11 +64,11 @@ void edit_item(Runtime& rt, Table& table, double& preco) {
     return;
   }
   if (confirm_data(rt)) write_composition_price(rt, table, compant, preco);
-  use_order(rt, table, kIndice);
+  tables::use_index(rt, tables::kIndice);
 }
 
 int write_composition_price(Runtime& rt, Table& table, const std::string& composition, double price) {
-  use_order(rt, table, kCompi);
+  if (!tables::use_index(rt, tables::kCompi)) return 0;
   rt.tables.set_soft_seek(false);
   // The whole width, trailing blanks included: the seek lands on the composition's first
   // row and never on a longer code that begins like it.

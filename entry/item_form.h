@@ -18,7 +18,7 @@ void edit_item(platform::Runtime& rt, platform::Table& table, double& preco);
 
 // Writes the price into VALOR of every visible row whose COMPOSICAO equals `composition`
 // over its whole width, reached through "compi" (left the active order). The price must fit
-// VALOR. Returns the number of rows written.
+// VALOR. Returns the number of rows written (none when "compi" could not be opened).
 int write_composition_price(platform::Runtime& rt, platform::Table& table,
                             const std::string& composition, double price);
 

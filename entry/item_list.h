@@ -24,7 +24,8 @@ struct ItemList {
 // starts at the first row and holds row count entries (deleted rows counted, so visible rows
 // repeat), at most 4000; otherwise row count minus the landing row's number, at most 4000,
 // none when the search landed on the last row number or at the end. A table without any
-// visible row gives an empty list.
+// visible row gives an empty list, and so does an index that could not be opened (the
+// error dialog's Default).
 ItemList build_item_list(platform::Runtime& rt, platform::Table& table, const std::string& code);
 
 }  // namespace entry

@@ -11,6 +11,7 @@
 #include "platform/fields.h"
 #include "platform/picker.h"
 #include "tables/proposal.h"
+#include "tables/indexes.h"
 #include "tables/proposal_name.h"
 
 namespace entry {
@@ -64,8 +65,9 @@ PassEnd run_pass(Runtime& rt, EntryState& st) {
   write_rates(rt, table, groups);
 
   table.go_top();
-  platform::with_error_dialog(rt, [&] { table.build_index(kCompi, kCompiKey); }, platform::kAllowRetry);
-  platform::with_error_dialog(rt, [&] { table.build_index(kIndice, kIndiceKey); }, platform::kAllowRetry);
+  // Without both indexes there is no list to pick from: the proposal prompt again.
+  if (!tables::build_index(rt, tables::kCompi) || !tables::build_index(rt, tables::kIndice))
+    return PassEnd::kNewPass;
 
   ask_composition(rt, st.LINT, st.DESCRELEMV);
   if (is_end_word(st.DESCRELEMV)) return PassEnd::kWayOut;

@@ -1,7 +1,5 @@
 #include "entry/proposal_columns.h"
 
-#include "platform/errors.h"
-
 namespace entry {
 
 std::string missing_column(const platform::Table& table) {
@@ -12,11 +10,6 @@ std::string missing_column(const platform::Table& table) {
     if (!c || (c->type != 'N' && c->type != 'F')) return name;
   }
   return {};
-}
-
-void use_order(platform::Runtime& rt, platform::Table& table, const char* name) {
-  table.close_indexes();
-  platform::with_error_dialog(rt, [&] { table.open_index(name); }, platform::kAllowRetry);
 }
 
 std::string column_limit_text(const platform::Column& column) {

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "entry/proposal_columns.h"
+#include "tables/indexes.h"
 #include "tests/entry/entry_fixture.h"
 
 namespace entry_testing {
@@ -63,8 +63,8 @@ TEST_P(EntryItemList, StartsWhereTheSearchLandsAndWraps) {
   s.rt.tables.set_hide_deleted(true);
   ASSERT_TRUE(s.rt.tables.open(kTableName));
   platform::Table& t = s.rt.tables.table();
-  t.build_index(entry::kCompi, entry::kCompiKey);
-  t.build_index(entry::kIndice, entry::kIndiceKey);
+  ASSERT_TRUE(tables::build_index(s.rt, tables::kCompi));
+  ASSERT_TRUE(tables::build_index(s.rt, tables::kIndice));
 
   const entry::ItemList list = entry::build_item_list(s.rt, t, c.code);
   EXPECT_EQ(list.rows, c.expected_rows);
@@ -75,7 +75,7 @@ TEST_P(EntryItemList, StartsWhereTheSearchLandsAndWraps) {
                                  (r.orcamento + std::string(6 - r.orcamento.size(), ' ')) + " " + r.nordem);
   }
   EXPECT_EQ(t.order(), 1u);
-  EXPECT_EQ(t.index(1)->expression().text(), entry::kIndiceKey);
+  EXPECT_EQ(t.index(1)->expression().text(), tables::kIndice.key);
   s.rt.tables.close_all();
 }
 
@@ -106,8 +106,8 @@ TEST(EntryItemListSize, AtMost4000Entries) {
   s.make_table(rows);
   ASSERT_TRUE(s.rt.tables.open(kTableName));
   platform::Table& t = s.rt.tables.table();
-  t.build_index(entry::kCompi, entry::kCompiKey);
-  t.build_index(entry::kIndice, entry::kIndiceKey);
+  ASSERT_TRUE(tables::build_index(s.rt, tables::kCompi));
+  ASSERT_TRUE(tables::build_index(s.rt, tables::kIndice));
   EXPECT_EQ(entry::build_item_list(s.rt, t, std::string(13, ' ')).rows, range(1, 4000));
   // Found at row 1: row count - 1 = 4009 entries, cut to 4000.
   EXPECT_EQ(entry::build_item_list(s.rt, t, "0101").rows.size(), 4000u);

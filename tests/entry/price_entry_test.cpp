@@ -293,6 +293,18 @@ TEST(EntryPicker, SearchThatLandsAtTheEndGoesBackToTheProposalPrompt) {
   expect_way_out(s);
 }
 
+TEST(EntryPicker, IndexThatCannotBeBuiltGoesBackToTheProposalPromptAfterTheDialog) {
+  EntryScenario s;
+  s.make_table(priced_rows());
+  std::filesystem::create_directory(s.folder.path() / "compi.ntx");  // the file cannot be made
+  s.type(kNumber).type("20\r").type("P").press(kEsc);                 // "Prosseguir" in the dialog
+  s.run();
+  EXPECT_EQ(s.reads_of(3, 38, "A123/45"), 1);
+  EXPECT_EQ(s.waits_with(9, 27, "Composicao.: "), 0);
+  EXPECT_EQ(s.numbers("BDIN"), (std::vector<double>{20, 20, 20, 20, 25, 20}));  // written before
+  expect_way_out(s);
+}
+
 struct EndWordCase {
   const char* name;
   std::string code;
