@@ -10,7 +10,9 @@ using platform::Runtime;
 namespace {
 
 // The column of a field that stands one column after its label at `col`.
-int after_label(int col, const std::string& label) { return col + static_cast<int>(label.size()) + 1; }
+int after_label(int col, const std::string& label) {
+  return col + static_cast<int>(label.size()) + 1;
+}
 
 }  // namespace
 

@@ -26,8 +26,10 @@ void read_price(Runtime& rt, Table& table, double& preco) {
     platform::add_number_field(rt, 8, kValueCol, preco, kPricePicture);
     platform::READ(rt);
     if (table.fits("VALOR", preco)) return;
-    show_message_row(rt, "Preco nao cabe na coluna VALOR da proposta (ate " +
-                             column_limit_text(*table.column("VALOR")) + ")!!!!", true);
+    show_message_row(rt,
+                     "Preco nao cabe na coluna VALOR da proposta (ate " +
+                         column_limit_text(*table.column("VALOR")) + ")!!!!",
+                     true);
   }
 }
 
@@ -67,7 +69,8 @@ void edit_item(Runtime& rt, Table& table, double& preco) {
   tables::use_index(rt, tables::kIndice);
 }
 
-int write_composition_price(Runtime& rt, Table& table, const std::string& composition, double price) {
+int write_composition_price(Runtime& rt, Table& table, const std::string& composition,
+                            double price) {
   if (!tables::use_index(rt, tables::kCompi)) return 0;
   rt.tables.set_soft_seek(false);
   // The whole width, trailing blanks included: the seek lands on the composition's first
@@ -75,7 +78,8 @@ int write_composition_price(Runtime& rt, Table& table, const std::string& compos
   rt.tables.seek(composition);
   int written = 0;
   while (!table.eof() && table.text("COMPOSICAO") == composition) {
-    platform::with_error_dialog(rt, [&] { table.write_number("VALOR", price); }, platform::kAllowRetry);
+    platform::with_error_dialog(
+        rt, [&] { table.write_number("VALOR", price); }, platform::kAllowRetry);
     ++written;
     table.skip();
   }

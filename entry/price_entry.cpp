@@ -10,8 +10,8 @@
 #include "platform/errors.h"
 #include "platform/fields.h"
 #include "platform/picker.h"
-#include "tables/proposal.h"
 #include "tables/indexes.h"
+#include "tables/proposal.h"
 #include "tables/proposal_name.h"
 
 namespace entry {

@@ -15,7 +15,8 @@ std::string misfit_message(const platform::Column& bdin) {
 
 RateGroups scan_rate_groups(platform::Table& table) {
   RateGroups groups;
-  for (table.go_top(); !table.eof(); table.skip()) groups.take_row(table.number("BDI"), table.number("BDIN"));
+  for (table.go_top(); !table.eof(); table.skip())
+    groups.take_row(table.number("BDI"), table.number("BDIN"));
   return groups;
 }
 
@@ -55,7 +56,8 @@ void write_rates(platform::Runtime& rt, platform::Table& table, const RateGroups
   for (table.go_top(); !table.eof(); table.skip()) {
     const std::optional<double> rate = groups.rate_for(table.number("BDI"));
     if (!rate) continue;
-    platform::with_error_dialog(rt, [&] { table.write_number("BDIN", *rate); }, platform::kAllowRetry);
+    platform::with_error_dialog(
+        rt, [&] { table.write_number("BDIN", *rate); }, platform::kAllowRetry);
   }
 }
 

@@ -11,8 +11,8 @@
 namespace entry {
 
 struct RateGroup {
-  double old_rate = 0;  // BDI1V, BDI2V, BDI3V
-  double new_rate = 0;  // BDIN1V, BDIN2V, BDIN3V
+  double old_rate = 0;     // BDI1V, BDI2V, BDI3V
+  double new_rate = 0;     // BDIN1V, BDIN2V, BDIN3V
   bool collected = false;  // CONTBDI1, CONTBDI2, CONTBDI3
 };
 

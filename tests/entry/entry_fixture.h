@@ -2,11 +2,11 @@
 // a temporary folder, with a small proposal table "DA12345.DBF" built in code.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "entry/price_entry.h"
 #include "platform/cp437.h"
@@ -64,11 +64,14 @@ struct EntryScenario : testing_support::Scenario {
   // The routines work on the current directory: the scenario's own folder.
   testing_support::InDirectory in{folder.path().string()};
 
-  std::string path(const std::string& name = kTableName) const { return (folder.path() / name).string(); }
+  std::string path(const std::string& name = kTableName) const {
+    return (folder.path() / name).string();
+  }
 
-  void make_table(const std::vector<ProposalRow>& rows,
-                  const std::vector<platform::ColumnSpec>& cols = testing_support::proposal_columns(),
-                  const std::string& name = kTableName) {
+  void make_table(
+      const std::vector<ProposalRow>& rows,
+      const std::vector<platform::ColumnSpec>& cols = testing_support::proposal_columns(),
+      const std::string& name = kTableName) {
     platform::DbfFile::create(path(name), cols, 0);
     auto t = platform::Table::open_exclusive(path(name));
     for (const ProposalRow& r : rows) {
@@ -127,8 +130,7 @@ struct EntryScenario : testing_support::Scenario {
   int reads_of(int row, int col, const std::string& text) const {
     int n = 0;
     for (const auto& s : term.shown)
-      if (s.cursor_row() == row && s.text(row, col, static_cast<int>(text.size())) == text)
-        ++n;
+      if (s.cursor_row() == row && s.text(row, col, static_cast<int>(text.size())) == text) ++n;
     return n;
   }
   // How many waits showed `text` at (row, col).

@@ -72,7 +72,8 @@ TEST_P(EntryItemList, StartsWhereTheSearchLandsAndWraps) {
   for (size_t i = 0; i < list.rows.size(); ++i) {
     const ProposalRow& r = c.rows[list.rows[i] - 1];
     EXPECT_EQ(list.lines[i], (r.composicao + std::string(13 - r.composicao.size(), ' ')) + " " +
-                                 (r.orcamento + std::string(6 - r.orcamento.size(), ' ')) + " " + r.nordem);
+                                 (r.orcamento + std::string(6 - r.orcamento.size(), ' ')) + " " +
+                                 r.nordem);
   }
   EXPECT_EQ(t.order(), 1u);
   EXPECT_EQ(t.index(1)->expression().text(), tables::kIndice.key);
@@ -82,21 +83,31 @@ TEST_P(EntryItemList, StartsWhereTheSearchLandsAndWraps) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EntryItemList,
     ::testing::Values(
-        ListCase{"BlankCodeCountsDeletedRowsSoVisibleOnesRepeat", eight_visible_two_deleted(),
-                 std::string(13, ' '), {1, 2, 4, 5, 6, 8, 9, 10, 1, 2}},
-        ListCase{"CodeFoundAtRow40Of100GivesSixtyEntriesWrapping", hundred_rotated(), "C0040        ",
-                 range(40, 99)},
-        ListCase{"CodeBetweenTwoLandsOnTheNextCodesLowestBudget", around_0102(), "0102         ", {3, 4, 5}},
+        ListCase{"BlankCodeCountsDeletedRowsSoVisibleOnesRepeat",
+                 eight_visible_two_deleted(),
+                 std::string(13, ' '),
+                 {1, 2, 4, 5, 6, 8, 9, 10, 1, 2}},
+        ListCase{"CodeFoundAtRow40Of100GivesSixtyEntriesWrapping", hundred_rotated(),
+                 "C0040        ", range(40, 99)},
+        ListCase{"CodeBetweenTwoLandsOnTheNextCodesLowestBudget",
+                 around_0102(),
+                 "0102         ",
+                 {3, 4, 5}},
         ListCase{"CodeBeyondEveryKeyGivesNothing", around_0102(), "9            ", {}},
         ListCase{"LandingOnTheLastRowNumberGivesNothing",
-                 {item("0101", "001", "0001"), item("0109", "001", "0002")}, "0109         ", {}},
+                 {item("0101", "001", "0001"), item("0109", "001", "0002")},
+                 "0109         ",
+                 {}},
         ListCase{"DeletedRowsAreNotLandedOn",
                  {item("0101", "001", "0001", 0, 10, 10, 1, true), item("0101", "002", "0002"),
                   item("0101", "003", "0003"), item("0102", "001", "0004")},
-                 "0101         ", {2, 3}},
+                 "0101         ",
+                 {2, 3}},
         ListCase{"NoVisibleRowGivesNothing",
-                 {item("0101", "001", "0001", 0, 10, 10, 1, true), item("0101", "002", "0002", 0, 10, 10, 1, true)},
-                 std::string(13, ' '), {}}),
+                 {item("0101", "001", "0001", 0, 10, 10, 1, true),
+                  item("0101", "002", "0002", 0, 10, 10, 1, true)},
+                 std::string(13, ' '),
+                 {}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EntryItemListSize, AtMost4000Entries) {

@@ -28,7 +28,9 @@ std::string quoted(const std::string& s) {
   return out + "'";
 }
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // A tmux server of its own (a private -L socket name), killed with its session at the end.
 class Tmux {
@@ -43,7 +45,8 @@ class Tmux {
   std::string pane() const { return run("capture-pane -p -t e2e"); }
 
   // Polls the pane until the test holds, for at most 15 seconds; gives the last capture.
-  bool wait_for(const std::function<bool(const std::string&)>& holds, std::string& pane_text) const {
+  bool wait_for(const std::function<bool(const std::string&)>& holds,
+                std::string& pane_text) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (true) {
       pane_text = pane();
@@ -76,7 +79,8 @@ struct Row {
   std::map<std::string, std::string> col;
 };
 
-std::vector<Row> read_rows(const testing_support::TempFolder& folder, const std::string& table, bool& ok) {
+std::vector<Row> read_rows(const testing_support::TempFolder& folder, const std::string& table,
+                           bool& ok) {
   const std::string script = (folder.path() / "reader.py").string();
   testing_support::write_file(script, kReader);
   int status = -1;
@@ -85,8 +89,8 @@ std::vector<Row> read_rows(const testing_support::TempFolder& folder, const std:
                                       &status);
   ok = status == 0;
   EXPECT_TRUE(ok) << out;
-  static const char* names[] = {"ORCAMENTO", "NORDEM",     "COMPOSICAO", "DESCRICAO", "UNIDADE",
-                                "QUANTIDADE", "VALOR", "BDI", "BDIN", "PERCENTUAL"};
+  static const char* names[] = {"ORCAMENTO",  "NORDEM", "COMPOSICAO", "DESCRICAO", "UNIDADE",
+                                "QUANTIDADE", "VALOR",  "BDI",        "BDIN",      "PERCENTUAL"};
   std::vector<Row> rows;
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) {
@@ -146,7 +150,8 @@ TEST(EntryEndToEnd, PricesAndRatesReachExactlyTheirRows) {
   EXPECT_TRUE(has(pane, "BDI Novo.:   22,50")) << pane;
   EXPECT_TRUE(has(pane, "Total....:          2.160,04")) << pane;  // 1.763,30 + 396,74
   tmux.keys("S");
-  ASSERT_TRUE(tmux.wait_for([](const std::string& p) { return !has(p, "DADOS OK") && has(p, "INCLUSAO"); }, pane))
+  ASSERT_TRUE(tmux.wait_for(
+      [](const std::string& p) { return !has(p, "DADOS OK") && has(p, "INCLUSAO"); }, pane))
       << pane;
   tmux.keys("Escape");
   ASSERT_TRUE(tmux.wait_for_text("A001/26", pane)) << pane;
@@ -159,7 +164,8 @@ TEST(EntryEndToEnd, PricesAndRatesReachExactlyTheirRows) {
   const std::vector<Row> after = read_rows(folder, table, ok);
   ASSERT_TRUE(ok);
   ASSERT_EQ(after.size(), before.size());
-  const std::map<std::string, std::string> new_rate = {{"25.0", "22.5"}, {"15.0", "12.0"}, {"20.0", "18.0"}};
+  const std::map<std::string, std::string> new_rate = {
+      {"25.0", "22.5"}, {"15.0", "12.0"}, {"20.0", "18.0"}};
   int priced = 0;
   for (size_t i = 0; i < before.size(); ++i) {
     Row expected = before[i];
@@ -168,7 +174,8 @@ TEST(EntryEndToEnd, PricesAndRatesReachExactlyTheirRows) {
         expected.col["VALOR"] = "45.8";
         ++priced;
       }
-      if (auto it = new_rate.find(expected.col["BDI"]); it != new_rate.end()) expected.col["BDIN"] = it->second;
+      if (auto it = new_rate.find(expected.col["BDI"]); it != new_rate.end())
+        expected.col["BDIN"] = it->second;
     }
     EXPECT_EQ(after[i].mark, expected.mark) << i;
     EXPECT_EQ(after[i].col, expected.col) << "row " << i << " " << expected.col["COMPOSICAO"];

@@ -118,12 +118,12 @@ TEST(EntryProposalPrompt, HeldTableGivenUpShowsItsMessage) {
 // (begins like it) and 0102, with prices that differ.
 std::vector<ProposalRow> priced_rows() {
   return {
-      item("0101", "001", "0001", 1.00, 25, 25, 1.5),  // 1
-      item("01011", "001", "0002", 2.00, 25, 25, 2),   // 2
-      item("0102", "001", "0003", 3.00, 25, 25, 3),    // 3
-      item("0101", "002", "0001", 4.00, 25, 25, 4),    // 4
+      item("0101", "001", "0001", 1.00, 25, 25, 1.5),      // 1
+      item("01011", "001", "0002", 2.00, 25, 25, 2),       // 2
+      item("0102", "001", "0003", 3.00, 25, 25, 3),        // 3
+      item("0101", "002", "0001", 4.00, 25, 25, 4),        // 4
       item("0101", "003", "0001", 5.00, 25, 25, 5, true),  // 5, deleted
-      item("0101", "003", "0002", 6.00, 25, 25, 6),    // 6
+      item("0101", "003", "0002", 6.00, 25, 25, 6),        // 6
   };
 }
 
@@ -185,7 +185,8 @@ TEST(EntryItemForm, YesWritesEveryVisibleRowOfTheCompositionAndNothingElse) {
   ASSERT_NE(valor, nullptr);
   std::string expected = before;
   for (int row : {1, 4, 6}) {
-    const size_t at = static_cast<size_t>(h.header_length + (row - 1) * h.row_length + valor->offset);
+    const size_t at =
+        static_cast<size_t>(h.header_length + (row - 1) * h.row_length + valor->offset);
     expected.replace(at, static_cast<size_t>(valor->width), "          7.50");
   }
   EXPECT_EQ(after.substr(4), expected.substr(4));
@@ -224,19 +225,27 @@ TEST_P(EntryConfirmation, OnlySOrNEndTheQuestion) {
   EXPECT_GE(s.waits_with(1, 31, "INCLUSAO DE VALORES"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EntryConfirmation,
-    ::testing::Values(ConfirmCase{"N", "N", false, 1}, ConfirmCase{"LowerN", "n", false, 1},
-                      ConfirmCase{"S", "S", true, 1}, ConfirmCase{"LowerS", "s", true, 1},
-                      ConfirmCase{"EscAsksAgain", "\x1bN", false, 2},
-                      ConfirmCase{"EnterAsksAgain", "\rS", true, 2},
-                      ConfirmCase{"OtherKeysAskAgain", "x1s", true, 3}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EntryConfirmation,
+                         ::testing::Values(ConfirmCase{"N", "N", false, 1},
+                                           ConfirmCase{"LowerN", "n", false, 1},
+                                           ConfirmCase{"S", "S", true, 1},
+                                           ConfirmCase{"LowerS", "s", true, 1},
+                                           ConfirmCase{"EscAsksAgain", "\x1bN", false, 2},
+                                           ConfirmCase{"EnterAsksAgain", "\rS", true, 2},
+                                           ConfirmCase{"OtherKeysAskAgain", "x1s", true, 3}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EntryItemForm, PriceThatValorCannotHoldIsRefusedAndAskedAgain) {
   EntryScenario s;
   s.make_table(priced_rows(), columns_with({{"VALOR", 'N', 8, 2}}));
-  s.type(kNumber).type("\r").type("0101\r").type("\r").type("100000\r").type(" ").type("12\r").type("S");
+  s.type(kNumber)
+      .type("\r")
+      .type("0101\r")
+      .type("\r")
+      .type("100000\r")
+      .type(" ")
+      .type("12\r")
+      .type("S");
   s.press(kEsc).press(kEsc);
   s.run();
   const std::string message = "Preco nao cabe na coluna VALOR da proposta (ate 99999.99)!!!!";
@@ -279,7 +288,8 @@ TEST_P(EntryPickerLeave, BeginsANewPassKeepingNumberAndCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntryPickerLeave,
-                         ::testing::Values(PickerLeaveCase{"Esc", kEsc}, PickerLeaveCase{"Left", kLeft},
+                         ::testing::Values(PickerLeaveCase{"Esc", kEsc},
+                                           PickerLeaveCase{"Left", kLeft},
                                            PickerLeaveCase{"Right", kRight}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -297,7 +307,7 @@ TEST(EntryPicker, IndexThatCannotBeBuiltGoesBackToTheProposalPromptAfterTheDialo
   EntryScenario s;
   s.make_table(priced_rows());
   std::filesystem::create_directory(s.folder.path() / "compi.ntx");  // the file cannot be made
-  s.type(kNumber).type("20\r").type("P").press(kEsc);                 // "Prosseguir" in the dialog
+  s.type(kNumber).type("20\r").type("P").press(kEsc);                // "Prosseguir" in the dialog
   s.run();
   EXPECT_EQ(s.reads_of(3, 38, "A123/45"), 1);
   EXPECT_EQ(s.waits_with(9, 27, "Composicao.: "), 0);
@@ -324,7 +334,8 @@ TEST_P(EntryEndWord, EndsTheEntryAfterTheIndexBuilds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntryEndWord,
-                         ::testing::Values(EndWordCase{"Upper", "FIM\r"}, EndWordCase{"Lower", "fim\r"},
+                         ::testing::Values(EndWordCase{"Upper", "FIM\r"},
+                                           EndWordCase{"Lower", "fim\r"},
                                            EndWordCase{"FollowedByMore", "FIM12\r"}),
                          [](const auto& p) { return std::string(p.param.name); });
 

@@ -38,7 +38,8 @@ TEST_P(EntryRateGroups, PromptsInOrderAndWritesEachGroupsRows) {
   const int lint = c.prompts.back().row;
   const platform::Screen& at_code = s.screen_with(lint + 4, 27, "Composicao.: ");
   EXPECT_EQ(at_code.text(lint + 2, 27, 31), "ENTRE ITEM A ALTERAR   (OU FIM)");
-  for (const Prompt& p : c.prompts) EXPECT_EQ(at_code.text(p.row, 27, static_cast<int>(p.label.size())), p.label);
+  for (const Prompt& p : c.prompts)
+    EXPECT_EQ(at_code.text(p.row, 27, static_cast<int>(p.label.size())), p.label);
   EXPECT_EQ(s.numbers("BDIN"), c.bdin_after);
   EXPECT_EQ(s.numbers("BDI"), [&] {
     std::vector<double> v;
@@ -49,31 +50,39 @@ TEST_P(EntryRateGroups, PromptsInOrderAndWritesEachGroupsRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EntryRateGroups,
-    ::testing::Values(
-        RateCase{"ThreeGroupsAndAFourthRateLeftAlone",
-                 {{10, 10}, {10, 9}, {15, 15}, {10, 10}, {20, 20}, {25, 24}},
-                 "8\r12\r18\r",
-                 {{5, "Equivalente ao BDI 10.00% : "},
-                  {7, "Equivalente ao BDI 15.00% : "},
-                  {9, "Equivalente ao BDI 20.00% : "}},
-                 {8, 8, 12, 8, 18, 24}},
-        RateCase{"OldRateZeroIsNotAskedAndItsRowsEndAtZero",
-                 {{10, 9}, {0, 5}, {0, 4}},
-                 "7\r",
-                 {{5, "Equivalente ao BDI 10.00% : "}},
-                 {7, 0, 0}},
-        RateCase{"GroupThreeAtRowSevenWhenGroupTwoIsZero",
-                 {{10, 9}, {0, 5}, {20, 20}},
-                 "7\r15\r",
-                 {{5, "Equivalente ao BDI 10.00% : "}, {7, "Equivalente ao BDI 20.00% : "}},
-                 {7, 5, 15}},
-        RateCase{"NewRateEqualToTheOldIsAccepted", {{10, 8}}, "10\r",
-                 {{5, "Equivalente ao BDI 10.00% : "}}, {10}},
-        RateCase{"EscKeepsThePresetFromTheGroupsFirstRow", {{12.5, 11}, {12.5, 3}},
-                 std::string(1, static_cast<char>(kEsc)),
-                 {{5, "Equivalente ao BDI 12.50% : "}}, {11, 11}},
-        RateCase{"NegativeNewRateIsAccepted", {{10, 10}}, "-2\r",
-                 {{5, "Equivalente ao BDI 10.00% : "}}, {-2}}),
+    ::testing::Values(RateCase{"ThreeGroupsAndAFourthRateLeftAlone",
+                               {{10, 10}, {10, 9}, {15, 15}, {10, 10}, {20, 20}, {25, 24}},
+                               "8\r12\r18\r",
+                               {{5, "Equivalente ao BDI 10.00% : "},
+                                {7, "Equivalente ao BDI 15.00% : "},
+                                {9, "Equivalente ao BDI 20.00% : "}},
+                               {8, 8, 12, 8, 18, 24}},
+                      RateCase{"OldRateZeroIsNotAskedAndItsRowsEndAtZero",
+                               {{10, 9}, {0, 5}, {0, 4}},
+                               "7\r",
+                               {{5, "Equivalente ao BDI 10.00% : "}},
+                               {7, 0, 0}},
+                      RateCase{"GroupThreeAtRowSevenWhenGroupTwoIsZero",
+                               {{10, 9}, {0, 5}, {20, 20}},
+                               "7\r15\r",
+                               {{5, "Equivalente ao BDI 10.00% : "},
+                                {7, "Equivalente ao BDI 20.00% : "}},
+                               {7, 5, 15}},
+                      RateCase{"NewRateEqualToTheOldIsAccepted",
+                               {{10, 8}},
+                               "10\r",
+                               {{5, "Equivalente ao BDI 10.00% : "}},
+                               {10}},
+                      RateCase{"EscKeepsThePresetFromTheGroupsFirstRow",
+                               {{12.5, 11}, {12.5, 3}},
+                               std::string(1, static_cast<char>(kEsc)),
+                               {{5, "Equivalente ao BDI 12.50% : "}},
+                               {11, 11}},
+                      RateCase{"NegativeNewRateIsAccepted",
+                               {{10, 10}},
+                               "-2\r",
+                               {{5, "Equivalente ao BDI 10.00% : "}},
+                               {-2}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EntryRateCheck, RateAboveTheOldOneWritesNothingAndTheNextPassShowsTheStoredRates) {
@@ -144,16 +153,18 @@ TEST_P(EntryOldRateText, FollowsTheColumnsOwnDecimals) {
   s.make_table(rated_rows({{c.rate, 0}}), columns_with({c.bdi}));
   s.type(kNumber).press(kEsc).type("FIM\r");
   s.run();
-  EXPECT_EQ(s.screen_with(9, 27, "Composicao.: ").text(5, 27, static_cast<int>(c.label.size())), c.label);
+  EXPECT_EQ(s.screen_with(9, 27, "Composicao.: ").text(5, 27, static_cast<int>(c.label.size())),
+            c.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EntryOldRateText,
-    ::testing::Values(OldRateTextCase{"TwoDecimals", {"BDI", 'N', 6, 2}, 25, "Equivalente ao BDI 25.00% : "},
-                      OldRateTextCase{"OneDecimal", {"BDI", 'N', 5, 1}, 12.5, "Equivalente ao BDI 12.5% : "},
-                      OldRateTextCase{"ThreeDecimals", {"BDI", 'N', 8, 3}, 12.5, "Equivalente ao BDI 12.500% : "},
-                      OldRateTextCase{"NoDecimals", {"BDI", 'N', 3, 0}, 12, "Equivalente ao BDI 12% : "},
-                      OldRateTextCase{"ZeroFromTheColumn", {"BDI", 'N', 6, 2}, 0, "Equivalente ao BDI 0.00% : "}),
+    ::testing::Values(
+        OldRateTextCase{"TwoDecimals", {"BDI", 'N', 6, 2}, 25, "Equivalente ao BDI 25.00% : "},
+        OldRateTextCase{"OneDecimal", {"BDI", 'N', 5, 1}, 12.5, "Equivalente ao BDI 12.5% : "},
+        OldRateTextCase{"ThreeDecimals", {"BDI", 'N', 8, 3}, 12.5, "Equivalente ao BDI 12.500% : "},
+        OldRateTextCase{"NoDecimals", {"BDI", 'N', 3, 0}, 12, "Equivalente ao BDI 12% : "},
+        OldRateTextCase{"ZeroFromTheColumn", {"BDI", 'N', 6, 2}, 0, "Equivalente ao BDI 0.00% : "}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EntryOldRateTextNone, NoVisibleRowShowsZeroWithoutDecimalsAndWritesNothing) {
@@ -181,7 +192,8 @@ TEST(EntryRateCheckDamaged, PresetTooWideForBdinWritesNothing) {
   std::string bytes = testing_support::read_file(s.path());
   const platform::DbfHeader h = platform::parse_dbf_header(bytes, bytes.size(), "D");
   for (const auto& c : h.columns)
-    if (c.name == "BDIN") bytes.replace(static_cast<size_t>(h.header_length + h.row_length + c.offset), 6, "999999");
+    if (c.name == "BDIN")
+      bytes.replace(static_cast<size_t>(h.header_length + h.row_length + c.offset), 6, "999999");
   testing_support::write_file(s.path(), bytes);
 
   s.type(kNumber).type("8\r").type(" ").press(kEsc);
