@@ -102,6 +102,17 @@ TEST(EntryProposalPrompt, NumberThatWouldLeaveTheFolderCountsAsMissing) {
   EXPECT_NE(s.rt.screen.text(23, 10, 20), std::string(20, ' '));  // the reason, on row 23
 }
 
+TEST(EntryProposalPrompt, TableWithoutAColumnOfTheEntryIsRefusedWithItsName) {
+  EntryScenario s;
+  std::vector<platform::ColumnSpec> cols;
+  for (const auto& c : testing_support::proposal_columns())
+    if (c.name != "BDIN") cols.push_back(c);
+  platform::DbfFile::create(s.path(), cols, 0);
+  s.type(kNumber).type(" ");
+  s.run();
+  EXPECT_EQ(s.rt.screen.text(20, 3, 32), "Proposta sem a coluna BDIN!!!!!!");
+}
+
 TEST(EntryProposalPrompt, HeldTableGivenUpShowsItsMessage) {
   EntryScenario s;
   s.make_table({item("0101", "001", "0001")});
