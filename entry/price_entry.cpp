@@ -1,7 +1,106 @@
 #include "entry/price_entry.h"
 
+#include "entry/entry_prompts.h"
+#include "entry/entry_screens.h"
+#include "entry/entry_state.h"
+#include "entry/item_form.h"
+#include "entry/item_list.h"
+#include "entry/proposal_columns.h"
+#include "entry/rate_entry.h"
+#include "platform/errors.h"
+#include "platform/fields.h"
+#include "platform/picker.h"
+#include "tables/indexes.h"
+#include "tables/proposal.h"
+#include "tables/proposal_name.h"
+
 namespace entry {
 
-void ANEXOD(platform::Runtime& rt) { (void)rt; }
+using platform::Runtime;
+using platform::Table;
+
+namespace {
+
+enum class PassEnd {
+  kNewPass,  // back to the proposal prompt
+  kWayOut,   // tables closed, screen cleared
+  kReturn,   // after a failure message, as the screen stands
+};
+
+// The item list and the picker, with the item form for every item picked, until the
+// picker ends without a choice.
+void pick_items(Runtime& rt, Table& table, EntryState& st, const ItemList& list) {
+  rt.screen.clear_all();
+  int resp = 1;
+  while (true) {
+    draw_picker_screen(rt.screen);
+    resp = platform::pick_list(rt, 2, 2, 22, 29, list.lines, resp);
+    if (resp == 0) return;
+    table.go_to(list.rows[static_cast<size_t>(resp - 1)]);
+    edit_item(rt, table, st.PRECO);
+  }
+}
+
+PassEnd run_pass(Runtime& rt, EntryState& st) {
+  draw_proposal_screen(rt.screen);
+  if (!ask_proposal(rt, st.PROP)) return PassEnd::kWayOut;
+
+  const std::string arquivo = tables::proposal_file_name(st.PROP);
+  if (!tables::table_file_exists(rt, arquivo)) {
+    show_failure(rt, "Arquivo de Proposta Inexistente!!!!!!");
+    return PassEnd::kReturn;
+  }
+  if (!tables::ABRE(rt, arquivo)) {
+    show_failure(rt, "Arquivo de sendo usado!!!!!!");
+    return PassEnd::kReturn;
+  }
+  Table& table = rt.tables.table();
+  if (const std::string column = missing_column(table); !column.empty()) {
+    show_failure(rt, "Proposta sem a coluna " + column + "!!!!!!");
+    return PassEnd::kReturn;
+  }
+
+  RateGroups groups = scan_rate_groups(table);
+  if (!ask_rates(rt, table, groups, st.LINT)) return PassEnd::kNewPass;
+  write_rates(rt, table, groups);
+
+  table.go_top();
+  // Without both indexes there is no list to pick from: the proposal prompt again.
+  if (!tables::build_index(rt, tables::kCompi) || !tables::build_index(rt, tables::kIndice))
+    return PassEnd::kNewPass;
+
+  ask_composition(rt, st.LINT, st.DESCRELEMV);
+  if (is_end_word(st.DESCRELEMV)) return PassEnd::kWayOut;
+  const ItemList list = build_item_list(rt, table, st.DESCRELEMV);
+  pick_items(rt, table, st, list);
+  return PassEnd::kNewPass;
+}
+
+void clear_screen(Runtime& rt) {
+  rt.screen.clear_all();
+  platform::clear_fields(rt);
+}
+
+}  // namespace
+
+void ANEXOD(Runtime& rt) {
+  set_entry_colours(rt.screen);
+  rt.tables.set_hide_deleted(true);
+  clear_screen(rt);
+  EntryState st;
+  while (true) {
+    switch (run_pass(rt, st)) {
+      case PassEnd::kNewPass:
+        continue;
+      case PassEnd::kReturn:
+        return;
+      case PassEnd::kWayOut:
+        rt.tables.close_all();
+        rt.tables.select(1);
+        clear_screen(rt);
+        return;
+    }
+  }
+}
 
 }  // namespace entry

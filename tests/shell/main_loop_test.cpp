@@ -87,9 +87,11 @@ TEST(MainLoop, FirstLetterChoosesAtOnce) {
     const char* keys;
     bool ended;
     int op;
+    size_t waits = 2;  // the menu, then the next pass's menu
   };
+  // The price entry waits at its proposal prompt once; Esc there ends it.
   const std::vector<Case> cases = {
-      {"S", true, 4},  {"s", true, 4},  {"E", false, 1}, {"e", false, 1},
+      {"S", true, 4},  {"s", true, 4},  {"E\x1b", false, 1, 3}, {"e\x1b", false, 1, 3},
       {"R", false, 2}, {"p", false, 3}, {"P", false, 3},
   };
   for (const Case& c : cases) {
@@ -104,8 +106,8 @@ TEST(MainLoop, FirstLetterChoosesAtOnce) {
       EXPECT_TRUE(sc.rt.bell);
     } else {
       // The entry ran and the next pass drew the frame again, highlight on that entry.
-      ASSERT_EQ(sc.term.shown.size(), 2u) << c.keys;
-      EXPECT_EQ(highlighted_entry(sc.shown(1)), c.op) << c.keys;
+      ASSERT_EQ(sc.term.shown.size(), c.waits) << c.keys;
+      EXPECT_EQ(highlighted_entry(sc.shown(-1)), c.op) << c.keys;
     }
   }
 }

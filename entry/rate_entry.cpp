@@ -1,0 +1,64 @@
+#include "entry/rate_entry.h"
+
+#include "entry/entry_prompts.h"
+#include "entry/proposal_columns.h"
+#include "platform/errors.h"
+
+namespace entry {
+namespace {
+
+std::string misfit_message(const platform::Column& bdin) {
+  return "B.D.I. nao cabe na coluna BDIN da proposta (ate " + column_limit_text(bdin) + ")!!!!";
+}
+
+}  // namespace
+
+RateGroups scan_rate_groups(platform::Table& table) {
+  RateGroups groups;
+  for (table.go_top(); !table.eof(); table.skip())
+    groups.take_row(table.number("BDI"), table.number("BDIN"));
+  return groups;
+}
+
+bool ask_rates(platform::Runtime& rt, platform::Table& table, RateGroups& groups, int& lint) {
+  const platform::Column& bdi = *table.column("BDI");
+  const platform::Column& bdin = *table.column("BDIN");
+  lint = 5;
+  bool first = true;
+  for (int i = 0; i < 3; ++i) {
+    if (!groups.asked(i)) continue;
+    if (!first) lint += 2;
+    first = false;
+    RateGroup& g = groups.group[static_cast<size_t>(i)];
+    const std::string label = rate_label(old_rate_text(g, bdi.width, bdi.decimals));
+    while (true) {
+      ask_rate(rt, lint, label, g.new_rate);
+      if (g.new_rate > g.old_rate) {
+        rt.screen.put(23, 3, "B.D.I. Invalido!!!!");
+        rt.keys.wait_key();
+        return false;
+      }
+      if (table.fits("BDIN", g.new_rate)) break;
+      show_message_row(rt, misfit_message(bdin), true);
+    }
+  }
+  // A group that is not asked (old rate 0) writes the stored rate of its first row, which a
+  // damaged column may hold in a form too wide for it: then nothing is written at all.
+  for (const RateGroup& g : groups.group) {
+    if (table.fits("BDIN", g.new_rate)) continue;
+    show_message_row(rt, misfit_message(bdin), false);
+    return false;
+  }
+  return true;
+}
+
+void write_rates(platform::Runtime& rt, platform::Table& table, const RateGroups& groups) {
+  for (table.go_top(); !table.eof(); table.skip()) {
+    const std::optional<double> rate = groups.rate_for(table.number("BDI"));
+    if (!rate) continue;
+    platform::with_error_dialog(
+        rt, [&] { table.write_number("BDIN", *rate); }, platform::kAllowRetry);
+  }
+}
+
+}  // namespace entry

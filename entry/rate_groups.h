@@ -1,0 +1,46 @@
+// The overhead-rate groups of one proposal: the first three distinct old rates (`BDI`) in
+// row-number order, each with the new rate (`BDIN`) that it will write into its rows.
+// Group i is "collected" once a row has founded it; a group not collected keeps old rate 0
+// and new rate 0 and still takes part in the write-back test.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace entry {
+
+struct RateGroup {
+  double old_rate = 0;     // BDI1V, BDI2V, BDI3V
+  double new_rate = 0;     // BDIN1V, BDIN2V, BDIN3V
+  bool collected = false;  // CONTBDI1, CONTBDI2, CONTBDI3
+};
+
+struct RateGroups {
+  std::array<RateGroup, 3> group;
+
+  // One visible row of the scan, in row-number order. The first row founds group 1; a
+  // later row founds group 2 when its old rate differs from group 1's, and (tested
+  // independently) group 3 when it differs from groups 1 and 2 as they stand, so one row
+  // never founds both 2 and 3. A fourth distinct rate founds nothing.
+  void take_row(double bdi, double bdin);
+
+  // Whether the prompt of group i (0 to 2) is shown: group 1 always, the others when their
+  // old rate is not 0.
+  bool asked(int i) const { return i == 0 || group[static_cast<size_t>(i)].old_rate != 0; }
+
+  // The new rate that the write-back gives a row with old rate `bdi`: the last of the three
+  // groups whose old rate equals it (uncollected ones with old rate 0 included), or nullopt
+  // when none does and the row keeps its stored rate.
+  std::optional<double> rate_for(double bdi) const;
+};
+
+// The old rate's text in a rate prompt: plain decimal notation with the column's own
+// decimals, leading blanks removed ("12.50" from a two-decimal column); "0" while the group
+// has not been collected.
+std::string old_rate_text(const RateGroup& g, int column_width, int column_decimals);
+
+// The label of a rate prompt: "Equivalente ao BDI " + old rate text + "% : ".
+std::string rate_label(const std::string& old_text);
+
+}  // namespace entry

@@ -1,0 +1,186 @@
+// The price entry on the real program in tmux (80 x 25) on a copy of the sample proposal:
+// "ENTRADA", the proposal, the three equivalent rates, a composition, a price, "S", and out;
+// then the table is read back with an independent DBF reader and every row is checked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/scenario.h"
+#include "tests/support/table_fixture.h"
+
+namespace {
+
+using testing_support::run_command;
+
+std::string quoted(const std::string& s) {
+  std::string out = "'";
+  for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return out + "'";
+}
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A tmux server of its own (a private -L socket name), killed with its session at the end.
+class Tmux {
+ public:
+  Tmux() : name_("tarnevio-entry-" + std::to_string(getpid())) {}
+  ~Tmux() { run("kill-server"); }
+
+  std::string run(const std::string& args) const {
+    return run_command("TERM=xterm tmux -u -L " + name_ + " -f /dev/null " + args + " 2>&1");
+  }
+  void keys(const std::string& keys) const { run("send-keys -t e2e " + keys); }
+  std::string pane() const { return run("capture-pane -p -t e2e"); }
+
+  // Polls the pane until the test holds, for at most 15 seconds; gives the last capture.
+  bool wait_for(const std::function<bool(const std::string&)>& holds,
+                std::string& pane_text) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (true) {
+      pane_text = pane();
+      if (holds(pane_text)) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  bool wait_for_text(const std::string& text, std::string& pane_text) const {
+    return wait_for([&](const std::string& p) { return has(p, text); }, pane_text);
+  }
+
+ private:
+  std::string name_;
+};
+
+// The rows of a table as an independent reader sees them: "V" for visible rows in file
+// order, "D" for deleted ones, then the columns, separated by "|".
+const char* kReader = R"(
+import sys
+from dbfread import DBF
+t = DBF(sys.argv[1], load=True, encoding='cp437', char_decode_errors='strict')
+for mark, rows in (('V', t.records), ('D', t.deleted)):
+    for r in rows:
+        print('|'.join([mark] + [repr(v) for v in r.values()]))
+)";
+
+struct Row {
+  std::string mark;
+  std::map<std::string, std::string> col;
+};
+
+std::vector<Row> read_rows(const testing_support::TempFolder& folder, const std::string& table,
+                           bool& ok) {
+  const std::string script = (folder.path() / "reader.py").string();
+  testing_support::write_file(script, kReader);
+  int status = -1;
+  const std::string out = run_command(std::string(testing_support::system_python()) + " " +
+                                          quoted(script) + " " + quoted(table) + " 2>&1",
+                                      &status);
+  ok = status == 0;
+  EXPECT_TRUE(ok) << out;
+  static const char* names[] = {"ORCAMENTO",  "NORDEM", "COMPOSICAO", "DESCRICAO", "UNIDADE",
+                                "QUANTIDADE", "VALOR",  "BDI",        "BDIN",      "PERCENTUAL"};
+  std::vector<Row> rows;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> parts;
+    std::stringstream ls(line);
+    for (std::string p; std::getline(ls, p, '|');) parts.push_back(p);
+    if (parts.size() != 11) {
+      ADD_FAILURE() << "unexpected line: " << line;
+      continue;
+    }
+    Row r{parts[0], {}};
+    for (size_t i = 0; i < 10; ++i) r.col[names[i]] = parts[i + 1];
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+TEST(EntryEndToEnd, PricesAndRatesReachExactlyTheirRows) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (!testing_support::python_has("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
+
+  testing_support::TempFolder folder;
+  const std::string sample = std::string(TARNEVIO_SOURCE_DIR) + "/examples/DA00126.DBF";
+  const std::string table = (folder.path() / "DA00126.DBF").string();
+  std::filesystem::copy_file(sample, table);
+  bool ok = false;
+  const std::vector<Row> before = read_rows(folder, table, ok);
+  ASSERT_TRUE(ok);
+
+  Tmux tmux;
+  const std::string command = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + quoted(TARNEVIO_BINARY) +
+                              "; echo PROGRAMA-SAIU-$?; exec sleep 600";
+  tmux.run("new-session -d -s e2e -x 80 -y 25 -c " + quoted(folder.path().string()) + " " +
+           quoted(command));
+
+  std::string pane;
+  ASSERT_TRUE(tmux.wait_for_text("ENTRADA DE PRECO NO ORCAMENTO", pane)) << pane;
+  tmux.keys("E");
+  ASSERT_TRUE(tmux.wait_for_text("PROPOSTA :", pane)) << pane;
+  tmux.keys("A00126");
+  ASSERT_TRUE(tmux.wait_for_text("Equivalente ao BDI 25.00% : ", pane)) << pane;
+  tmux.keys("22,50");
+  ASSERT_TRUE(tmux.wait_for_text("Equivalente ao BDI 15.00% : ", pane)) << pane;
+  tmux.keys("12 Enter");
+  ASSERT_TRUE(tmux.wait_for_text("Equivalente ao BDI 20.00% : ", pane)) << pane;
+  tmux.keys("18 Enter");
+  ASSERT_TRUE(tmux.wait_for_text("Composicao.: ", pane)) << pane;
+  EXPECT_TRUE(has(pane, "ENTRE ITEM A ALTERAR   (OU FIM)")) << pane;
+  tmux.keys("02.001.010 Enter");
+  ASSERT_TRUE(tmux.wait_for_text("INCLUSAO DE VALORES", pane)) << pane;
+  EXPECT_TRUE(has(pane, "│02.001.010    01     0003   │")) << pane;
+  tmux.keys("Enter");
+  ASSERT_TRUE(tmux.wait_for_text("Preco....: ", pane)) << pane;
+  tmux.keys("45,80");
+  ASSERT_TRUE(tmux.wait_for_text("DADOS OK(S/N)? ", pane)) << pane;
+  EXPECT_TRUE(has(pane, "Quant....:           38,50")) << pane;
+  EXPECT_TRUE(has(pane, "BDI Novo.:   22,50")) << pane;
+  EXPECT_TRUE(has(pane, "Total....:          2.160,04")) << pane;  // 1.763,30 + 396,74
+  tmux.keys("S");
+  ASSERT_TRUE(tmux.wait_for(
+      [](const std::string& p) { return !has(p, "DADOS OK") && has(p, "INCLUSAO"); }, pane))
+      << pane;
+  tmux.keys("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("A001/26", pane)) << pane;
+  tmux.keys("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("ENTRADA DE PRECO NO ORCAMENTO", pane)) << pane;
+  tmux.keys("S");
+  ASSERT_TRUE(tmux.wait_for_text("PROGRAMA-SAIU-", pane)) << pane;
+  EXPECT_TRUE(has(pane, "PROGRAMA-SAIU-0")) << pane;
+
+  const std::vector<Row> after = read_rows(folder, table, ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(after.size(), before.size());
+  const std::map<std::string, std::string> new_rate = {
+      {"25.0", "22.5"}, {"15.0", "12.0"}, {"20.0", "18.0"}};
+  int priced = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    Row expected = before[i];
+    if (expected.mark == "V") {
+      if (expected.col["COMPOSICAO"] == "'02.001.010'") {
+        expected.col["VALOR"] = "45.8";
+        ++priced;
+      }
+      if (auto it = new_rate.find(expected.col["BDI"]); it != new_rate.end())
+        expected.col["BDIN"] = it->second;
+    }
+    EXPECT_EQ(after[i].mark, expected.mark) << i;
+    EXPECT_EQ(after[i].col, expected.col) << "row " << i << " " << expected.col["COMPOSICAO"];
+  }
+  EXPECT_EQ(priced, 3);  // the composition stands in three budgets
+}
+
+}  // namespace
