@@ -14,26 +14,9 @@
 #include <vector>
 
 #include "platform/table/work_areas.h"
+#include "tests/support/temp_folder.h"
 
 namespace testing_support {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tarnevio-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // Runs a test body with the current directory set to a folder (the routines work on the
 // current directory); the old one comes back afterwards.
@@ -124,7 +107,7 @@ inline bool perl_has_xbase() {
 }
 
 // Writes a script to a file in dir and runs it with the interpreter; gives its output.
-inline std::string run_script(const TempDir& dir, const std::string& interpreter,
+inline std::string run_script(const TempFolder& dir, const std::string& interpreter,
                               const std::string& name, const std::string& script,
                               const std::string& args, int* status) {
   const std::string path = dir.file(name);

@@ -12,15 +12,7 @@ namespace {
 
 using testing_support::read_file;
 
-std::time_t march_15_2026() {
-  std::tm tm{};
-  tm.tm_year = 126;
-  tm.tm_mon = 2;
-  tm.tm_mday = 15;
-  tm.tm_hour = 12;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
+std::time_t march_15_2026() { return testing_support::local_time(2026, 3, 15); }
 
 std::string expected_empty_table() {
   std::string b(67, '\0');
@@ -39,7 +31,7 @@ std::string expected_empty_table() {
 }
 
 TEST(TablesCriastru, CreatesThe67ByteExportTableAndEmptiesItAgain) {
-  testing_support::TempDir dir;
+  testing_support::TempFolder dir;
   platform::HeadlessTerminal term;
   platform::Runtime rt(term);
   rt.now = march_15_2026;
@@ -72,7 +64,7 @@ TEST(TablesCriastru, CreatesThe67ByteExportTableAndEmptiesItAgain) {
 }
 
 TEST(TablesCriastru, AFileThatCannotBeCreatedGoesToTheErrorDialog) {
-  testing_support::TempDir dir;
+  testing_support::TempFolder dir;
   platform::HeadlessTerminal term;
   platform::Runtime rt(term);
   const std::string name = dir.file("XA00126.DBF");

@@ -10,7 +10,7 @@ namespace tables {
 namespace {
 
 TEST(TablesIndexes, BuildsBothAndSwitchesBetweenTheFiles) {
-  testing_support::TempDir dir;
+  testing_support::TempFolder dir;
   testing_support::InDirectory here(dir.path());
   testing_support::make_proposal("DA00126.DBF", {
                                                     {"000002", "0001", "0101", "UN", 1, 1, 1, 1, 1},
@@ -38,7 +38,7 @@ TEST(TablesIndexes, BuildsBothAndSwitchesBetweenTheFiles) {
 }
 
 TEST(TablesIndexes, FailuresGoToTheErrorDialog) {
-  testing_support::TempDir dir;
+  testing_support::TempFolder dir;
   testing_support::InDirectory here(dir.path());
   testing_support::make_proposal("DA00126.DBF", {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}});
   platform::HeadlessTerminal term;

@@ -63,7 +63,7 @@ TEST(TablesMoney, ItemTotals) {
     EXPECT_DOUBLE_EQ(t.with_overhead, c.with) << c.valor;
   }
 
-  testing_support::TempDir dir;
+  testing_support::TempFolder dir;
   testing_support::make_proposal(dir.file("D.DBF"),
                                  {{"1", "1", "1", "UN", 3.5, 12.34, 25, 22.5, 0}});
   auto row = platform::Table::open_exclusive(dir.file("D.DBF"));

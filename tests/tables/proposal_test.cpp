@@ -18,7 +18,7 @@ using platform::HeadlessTerminal;
 using platform::Runtime;
 using platform::Table;
 using testing_support::make_proposal;
-using testing_support::TempDir;
+using testing_support::TempFolder;
 namespace key = platform::key;
 
 const std::string kQuestion = "Arquivo sendo usado. Repete (S/N)? ";
@@ -40,7 +40,7 @@ class TablesAbre : public ::testing::Test {
   }
   std::string row23(int from, int len) const { return rt.screen.text(23, from, len); }
 
-  TempDir dir;
+  TempFolder dir;
   std::string path;
   HeadlessTerminal term;
   Runtime rt{term};
@@ -163,7 +163,7 @@ TEST_F(TablesAbre, ABrokenFileGoesToTheErrorDialog) {
 }
 
 TEST(TablesBloqueia, ExclusiveTableIsLockedAtOnceAndNoTimeIsTryNothing) {
-  TempDir dir;
+  TempFolder dir;
   make_proposal(dir.file("D.DBF"), {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}});
   HeadlessTerminal term;
   Runtime rt(term);
@@ -223,7 +223,7 @@ TEST(TablesProposalName, NameFromTheNumberAndTheSafeForm) {
 }
 
 TEST(TablesProposalName, RefusedNamesAreAnsweredAndCountAsMissing) {
-  TempDir dir;
+  TempFolder dir;
   testing_support::InDirectory here(dir.path());
   make_proposal("DA00126.DBF", {});
   std::filesystem::create_directory("D");

@@ -11,9 +11,9 @@ namespace {
 using testing_support::read_file;
 
 TEST(SampleProposalTable, ShippedTableIsWhatTheGeneratorWrites) {
-  testing_support::TempDir dir;
+  testing_support::TempFolder dir;
   int status = -1;
-  testing_support::run_command(std::string(TARNEVIO_SAMPLE_TOOL) + " " + dir.path() + " >/dev/null",
+  testing_support::run_command(std::string(TARNEVIO_SAMPLE_TOOL) + " " + dir.path().string() + " >/dev/null",
                                &status);
   ASSERT_EQ(status, 0);
   const std::string shipped = read_file(std::string(TARNEVIO_SOURCE_DIR) + "/examples/DA00126.DBF");
@@ -22,7 +22,7 @@ TEST(SampleProposalTable, ShippedTableIsWhatTheGeneratorWrites) {
 }
 
 TEST(SampleProposalTable, OffersEveryCaseTheMenusMeet) {
-  testing_support::TempDir dir;
+  testing_support::TempFolder dir;
   const std::string path = dir.file("DA00126.DBF");
   testing_support::write_file(
       path, read_file(std::string(TARNEVIO_SOURCE_DIR) + "/examples/DA00126.DBF"));

@@ -13,7 +13,7 @@ using testing_support::python_has;
 using testing_support::read_file;
 using testing_support::run_script;
 using testing_support::system_python;
-using testing_support::TempDir;
+using testing_support::TempFolder;
 
 const char* kWriteWithDbf = R"(
 import sys, datetime, dbf
@@ -40,7 +40,7 @@ for r in table.deleted:
 
 TEST(DbfTableInterop, ReadsATableWrittenByAnIndependentWriter) {
   if (!python_has("dbf")) GTEST_SKIP() << "python3-dbf is not installed";
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.file("W.dbf");
   int status = -1;
   std::string out = run_script(dir, system_python(), "write.py", kWriteWithDbf, path, &status);
@@ -78,7 +78,7 @@ TEST(DbfTableInterop, ReadsATableWrittenByAnIndependentWriter) {
 
 TEST(DbfTableInterop, IndependentReaderReadsOurTables) {
   if (!python_has("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.file("DA00126.DBF");
   make_proposal(path, {{"000001", "0001", "01.001", "M2", 3.5, 12.34, 25, 20, 5},
                        {"000001", "0002", "01.002", "UN", 1, 0, 25, 20, 5, true},

@@ -16,19 +16,11 @@ namespace {
 using testing_support::make_proposal;
 using testing_support::ProposalRow;
 using testing_support::read_file;
-using testing_support::TempDir;
+using testing_support::TempFolder;
 using testing_support::write_file;
 
 // 15 March 2026, noon, local time.
-std::time_t march_15_2026() {
-  std::tm tm{};
-  tm.tm_year = 126;
-  tm.tm_mon = 2;
-  tm.tm_mday = 15;
-  tm.tm_hour = 12;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
+std::time_t march_15_2026() { return testing_support::local_time(2026, 3, 15); }
 
 const std::vector<ColumnSpec> kMixed{
     {"NOME", 'C', 10, 0}, {"VALOR", 'N', 8, 2}, {"QTD", 'N', 5, 0},
@@ -36,7 +28,7 @@ const std::vector<ColumnSpec> kMixed{
 };
 
 TEST(DbfTable, CreatesHeaderAndAppendsRowsBehindTheCount) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.file("T.DBF");
   DbfFile::create(path, kMixed, march_15_2026());
   std::string bytes = read_file(path);
@@ -84,7 +76,7 @@ TEST(DbfTable, CreatesHeaderAndAppendsRowsBehindTheCount) {
 }
 
 TEST(DbfTable, ReadsBackWidthsDecimalsAndDeletedRows) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.file("D.DBF");
   make_proposal(path, {{"000001", "0001", "01.001", "M2", 3.5, 12.34, 25, 20, 5},
                        {"000001", "0002", "01.002", "UN", 1, 0, 25, 20, 5, true},
@@ -128,7 +120,7 @@ TEST(DbfTable, ReadsBackWidthsDecimalsAndDeletedRows) {
 }
 
 TEST(DbfTable, WritesNumbersByTheFixedWidthRuleAndRefusesWhatDoesNotFit) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.file("N.DBF");
   DbfFile::create(path, {{"TAXA", 'N', 6, 2}, {"INTEIRO", 'N', 3, 0}}, 0);
   auto t = Table::open_exclusive(path);
@@ -164,7 +156,7 @@ TEST(DbfTable, WritesNumbersByTheFixedWidthRuleAndRefusesWhatDoesNotFit) {
 }
 
 TEST(DbfTable, RefusesBrokenFilesWithATableError) {
-  TempDir dir;
+  TempFolder dir;
   const std::string good_path = dir.file("G.DBF");
   make_proposal(good_path,
                 {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}, {"2", "2", "2", "UN", 2, 2, 2, 2, 2}});
@@ -212,7 +204,7 @@ TEST(DbfTable, RefusesBrokenFilesWithATableError) {
 }
 
 TEST(DbfTable, AnotherProcessHoldingTheFileGivesTheInUseIndication) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.file("DA00126.DBF");
   make_proposal(path, {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}});
   int to_child[2], to_parent[2];
@@ -252,7 +244,7 @@ TEST(DbfTable, AnotherProcessHoldingTheFileGivesTheInUseIndication) {
 }
 
 TEST(DbfTable, WorkAreasSelectTheLowestFreeAndCloseOneOrAll) {
-  TempDir dir;
+  TempFolder dir;
   for (const char* n : {"A.DBF", "B.dbf", "C.DBF"})
     make_proposal(dir.file(n), {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}});
   WorkAreas areas;

@@ -20,7 +20,7 @@ using testing_support::make_proposal;
 using testing_support::perl_has_xbase;
 using testing_support::ProposalRow;
 using testing_support::read_file;
-using testing_support::TempDir;
+using testing_support::TempFolder;
 
 const char* kDumpNtx = R"(
 use strict;
@@ -39,7 +39,7 @@ struct Entry {
 };
 
 // Every key with its row as the independent reader sees the file, in the file's order.
-std::vector<Entry> dump_with_perl(const TempDir& dir, const std::string& ntx) {
+std::vector<Entry> dump_with_perl(const TempFolder& dir, const std::string& ntx) {
   int status = -1;
   std::string out = testing_support::run_script(dir, "perl", "dump.pl", kDumpNtx, ntx, &status);
   EXPECT_EQ(status, 0) << out;
@@ -98,7 +98,7 @@ TEST(NtxIndex, IndependentReaderFindsEveryKeyInOrderForEmptyOnePageAndDeepTrees)
   const Case cases[] = {{"empty", 10, 0},        {"one key", 10, 1},         {"one page", 10, 20},
                         {"two levels", 10, 500}, {"three levels", 27, 5000}, {"deep", 250, 200}};
   for (const Case& c : cases) {
-    TempDir dir;
+    TempFolder dir;
     std::vector<std::string> keys;
     for (size_t i = 0; i < c.rows; ++i)  // many equal keys, out of order
       keys.push_back(std::to_string((i * 7919) % (c.rows / 3 + 1)));
@@ -117,7 +117,7 @@ TEST(NtxIndex, IndependentReaderFindsEveryKeyInOrderForEmptyOnePageAndDeepTrees)
 }
 
 TEST(NtxIndex, HeaderRecordsKeyTextSizesAndPageCapacity) {
-  TempDir dir;
+  TempFolder dir;
   make_proposal(dir.file("D.DBF"), {{"000001", "0001", "01.001", "M2", 1, 1, 1, 1, 1}});
   auto t = Table::open_exclusive(dir.file("D.DBF"));
   t->build_index(dir.file("indice"), "orcamento+nordem+composicao");
@@ -157,7 +157,7 @@ class NtxSeek : public ::testing::Test {
     t = Table::open_exclusive(dir.file("D.DBF"), true);
     t->build_index(dir.file("compi"), "composicao+orcamento+nordem");
   }
-  TempDir dir;
+  TempFolder dir;
   std::unique_ptr<Table> t;
 };
 
@@ -241,7 +241,7 @@ TEST_F(NtxSeek, BuildingClosesTheOtherIndexesAndClosingReturnsToRowOrder) {
 }
 
 TEST(NtxIndex, BuildOnAnEmptyOrAllDeletedTableLeavesItAtTheEnd) {
-  TempDir dir;
+  TempFolder dir;
   make_key_table(dir.file("E.DBF"), 5, {});
   make_key_table(dir.file("X.DBF"), 5, {"a", "b"}, {1, 2});
   for (const char* name : {"E.DBF", "X.DBF"}) {
@@ -256,7 +256,7 @@ TEST(NtxIndex, BuildOnAnEmptyOrAllDeletedTableLeavesItAtTheEnd) {
 
 TEST(NtxIndex, FollowsAppendedRowsAndWrittenKeysAndWritesTheFileOnClosing) {
   if (!perl_has_xbase()) GTEST_SKIP() << "Perl XBase (libdbd-xbase-perl) is not installed";
-  TempDir dir;
+  TempFolder dir;
   make_key_table(dir.file("K.DBF"), 4, {"c", "a", "e"});
   auto t = Table::open_exclusive(dir.file("K.DBF"));
   t->build_index(dir.file("k"), "chave");
@@ -273,7 +273,7 @@ TEST(NtxIndex, FollowsAppendedRowsAndWrittenKeysAndWritesTheFileOnClosing) {
 }
 
 TEST(NtxIndex, BuildFailsWithACreateErrorWhileAnotherProcessHoldsTheFile) {
-  TempDir dir;
+  TempFolder dir;
   make_key_table(dir.file("K.DBF"), 4, {"a"});
   const std::string ntx = dir.file("indice.ntx");
   testing_support::write_file(ntx, "old");
@@ -303,7 +303,7 @@ TEST(NtxIndex, BuildFailsWithACreateErrorWhileAnotherProcessHoldsTheFile) {
 }
 
 TEST(NtxIndex, RefusesAnIndexThatDoesNotBelongToTheTable) {
-  TempDir dir;
+  TempFolder dir;
   make_key_table(dir.file("K.DBF"), 4, {"a", "b", "c"});
   make_key_table(dir.file("L.DBF"), 6, {"a"});
   auto k = Table::open_exclusive(dir.file("K.DBF"));

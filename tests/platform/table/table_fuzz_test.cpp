@@ -14,7 +14,7 @@ namespace {
 using testing_support::make_proposal;
 using testing_support::ProposalRow;
 using testing_support::read_file;
-using testing_support::TempDir;
+using testing_support::TempFolder;
 using testing_support::write_file;
 
 std::vector<ProposalRow> sample_rows(int n) {
@@ -59,7 +59,7 @@ void read_all(Table& t) {
 }
 
 TEST(TableFuzz, DamagedTablesAreRefusedOrReadSafely) {
-  TempDir dir;
+  TempFolder dir;
   make_proposal(dir.file("GOOD.DBF"), sample_rows(30));
   const std::string good = read_file(dir.file("GOOD.DBF"));
   std::mt19937 rng(20260315);
@@ -79,7 +79,7 @@ TEST(TableFuzz, DamagedTablesAreRefusedOrReadSafely) {
 }
 
 TEST(TableFuzz, DamagedIndexesAreRefusedOrReadSafely) {
-  TempDir dir;
+  TempFolder dir;
   make_proposal(dir.file("GOOD.DBF"), sample_rows(400));
   {
     auto t = Table::open_exclusive(dir.file("GOOD.DBF"));
