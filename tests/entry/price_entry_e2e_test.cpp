@@ -2,66 +2,25 @@
 // "ENTRADA", the proposal, the three equivalent rates, a composition, a price, "S", and out;
 // then the table is read back with an independent DBF reader and every row is checked.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/scenario.h"
 #include "tests/support/table_fixture.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 
 using testing_support::run_command;
 
-std::string quoted(const std::string& s) {
-  std::string out = "'";
-  for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return out + "'";
-}
-
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-// A tmux server of its own (a private -L socket name), killed with its session at the end.
-class Tmux {
- public:
-  Tmux() : name_("tarnevio-entry-" + std::to_string(getpid())) {}
-  ~Tmux() { run("kill-server"); }
-
-  std::string run(const std::string& args) const {
-    return run_command("TERM=xterm tmux -u -L " + name_ + " -f /dev/null " + args + " 2>&1");
-  }
-  void keys(const std::string& keys) const { run("send-keys -t e2e " + keys); }
-  std::string pane() const { return run("capture-pane -p -t e2e"); }
-
-  // Polls the pane until the test holds, for at most 15 seconds; gives the last capture.
-  bool wait_for(const std::function<bool(const std::string&)>& holds,
-                std::string& pane_text) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (true) {
-      pane_text = pane();
-      if (holds(pane_text)) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  bool wait_for_text(const std::string& text, std::string& pane_text) const {
-    return wait_for([&](const std::string& p) { return has(p, text); }, pane_text);
-  }
-
- private:
-  std::string name_;
-};
+using testing_support::has;
+using testing_support::quoted;
 
 // The rows of a table as an independent reader sees them: "V" for visible rows in file
 // order, "D" for deleted ones, then the columns, separated by "|".
@@ -109,7 +68,7 @@ std::vector<Row> read_rows(const testing_support::TempFolder& folder, const std:
 }
 
 TEST(EntryEndToEnd, PricesAndRatesReachExactlyTheirRows) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
   if (!testing_support::python_has("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
 
   testing_support::TempFolder folder;
@@ -120,11 +79,10 @@ TEST(EntryEndToEnd, PricesAndRatesReachExactlyTheirRows) {
   const std::vector<Row> before = read_rows(folder, table, ok);
   ASSERT_TRUE(ok);
 
-  Tmux tmux;
   const std::string command = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + quoted(TARNEVIO_BINARY) +
                               "; echo PROGRAMA-SAIU-$?; exec sleep 600";
-  tmux.run("new-session -d -s e2e -x 80 -y 25 -c " + quoted(folder.path().string()) + " " +
-           quoted(command));
+  testing_support::TmuxSession tmux((folder.path() / "tmux.sock").string(),
+                                    folder.path().string(), command);
 
   std::string pane;
   ASSERT_TRUE(tmux.wait_for_text("ENTRADA DE PRECO NO ORCAMENTO", pane)) << pane;
