@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/table/work_areas.h"
+#include "tests/support/command.h"
 #include "tests/support/temp_folder.h"
 
 namespace testing_support {
@@ -74,23 +75,6 @@ inline void make_proposal(const std::string& path, const std::vector<ProposalRow
     if (r.deleted) t->set_deleted(true);
   }
   t->close();
-}
-
-// Runs a command through /bin/sh, giving its standard output; `status` gets its exit
-// status (-1 when it could not run).
-inline std::string run_command(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) {
-    if (status) *status = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int st = ::pclose(p);
-  if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
 }
 
 // The system's Python (not whatever python is first on PATH) and whether it has a module.

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
+
+#include "tests/support/command.h"
 
 namespace testing_support {
 
@@ -40,14 +41,7 @@ class TmuxSession {
   std::string run(const std::string& args) const {
     const std::string command =
         "TERM=xterm tmux -u -S " + quoted(socket_) + " -f /dev/null " + args + " 2>&1";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    pclose(pipe);
-    return out;
+    return run_command(command);
   }
   void keys(const std::string& keys) const { run("send-keys -t e2e " + keys); }
   std::string pane() const { return run("capture-pane -p -t e2e"); }
