@@ -24,6 +24,38 @@ constexpr char32_t kHigh[128] = {
     0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
     0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
+constexpr char32_t kMalformed = 0xFFFD;
+
+// Length of a UTF-8 sequence from its lead byte, or 0 when it cannot lead one.
+size_t lead_length(unsigned char b) {
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 0;
+}
+
+// Decodes the character at s[i] and sets len to the bytes it takes; a malformed sequence
+// gives kMalformed and takes one byte.
+char32_t decode_one(std::string_view s, size_t i, size_t& len) {
+  const unsigned char lead = static_cast<unsigned char>(s[i]);
+  len = lead_length(lead);
+  if (len == 0 || i + len > s.size()) {
+    len = 1;
+    return kMalformed;
+  }
+  char32_t c = len == 1 ? lead : lead & (0xFF >> (len + 1));
+  for (size_t k = 1; k < len; ++k) {
+    const unsigned char cb = static_cast<unsigned char>(s[i + k]);
+    if ((cb & 0xC0) != 0x80) {
+      len = 1;
+      return kMalformed;
+    }
+    c = (c << 6) | (cb & 0x3F);
+  }
+  return c;
+}
+
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -64,39 +96,34 @@ std::optional<unsigned char> unicode_to_cp437(char32_t c) {
 }
 
 std::string cp437(std::string_view utf8) {
+  return cp437_from_utf8(utf8, [](char32_t c) -> char {
+    throw std::invalid_argument(c == 0xFFFD ? "cp437: malformed UTF-8"
+                                            : "cp437: character not in code page 437");
+  });
+}
+
+std::string cp437_from_utf8(std::string_view utf8, const std::function<char(char32_t)>& missing) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
-    unsigned char b = static_cast<unsigned char>(utf8[i]);
-    char32_t c;
-    int extra;
-    if (b < 0x80) {
-      c = b;
-      extra = 0;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F;
-      extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F;
-      extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07;
-      extra = 3;
-    } else {
-      throw std::invalid_argument("cp437: malformed UTF-8");
-    }
-    if (i + extra >= utf8.size() && extra > 0) throw std::invalid_argument("cp437: truncated UTF-8");
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char cb = static_cast<unsigned char>(utf8[i + k]);
-      if ((cb & 0xC0) != 0x80) throw std::invalid_argument("cp437: malformed UTF-8");
-      c = (c << 6) | (cb & 0x3F);
-    }
-    i += extra + 1;
-    auto mapped = unicode_to_cp437(c);
-    if (!mapped) throw std::invalid_argument("cp437: character not in code page 437");
-    out += static_cast<char>(*mapped);
+    size_t len = 0;
+    const char32_t c = decode_one(utf8, i, len);
+    i += len;
+    auto mapped = c == kMalformed ? std::nullopt : unicode_to_cp437(c);
+    out += mapped ? static_cast<char>(*mapped) : missing(c);
   }
   return out;
+}
+
+bool is_multibyte_utf8(std::string_view bytes) {
+  bool multibyte = false;
+  for (size_t i = 0; i < bytes.size();) {
+    size_t len = 0;
+    if (decode_one(bytes, i, len) == kMalformed) return false;
+    multibyte = multibyte || len > 1;
+    i += len;
+  }
+  return multibyte;
 }
 
 std::string to_utf8(std::string_view bytes) {

@@ -3,6 +3,7 @@
 // backend converts to and from Unicode at its edge with the two code-point functions.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,14 @@ std::optional<unsigned char> unicode_to_cp437(char32_t c);
 // UTF-8 text as code page 437 bytes. Throws std::invalid_argument on a character that the
 // code page lacks or on malformed UTF-8 (a programming error in a literal).
 std::string cp437(std::string_view utf8);
+
+// UTF-8 text as code page 437 bytes, where each character that the code page lacks, and
+// each malformed byte (as U+FFFD), becomes what `missing` gives for it.
+std::string cp437_from_utf8(std::string_view utf8, const std::function<char(char32_t)>& missing);
+
+// Whether the bytes are well-formed UTF-8 holding at least one multi-byte character (and
+// so are not code page 437 text).
+bool is_multibyte_utf8(std::string_view bytes);
 
 // Code page 437 bytes as UTF-8 text (for tests, diagnostics and the terminal).
 std::string to_utf8(std::string_view bytes);

@@ -16,19 +16,7 @@ std::string env_or(const char* name, const std::string& fallback) {
 std::string env_text(const char* name, const std::string& fallback_cp437, size_t max_len) {
   const char* v = std::getenv(name);
   if (!v || !*v) return fallback_cp437;
-  std::string out;
-  std::string_view s(v);
-  for (size_t i = 0; i < s.size();) {
-    size_t len = 1;
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b >= 0xF0) len = 4; else if (b >= 0xE0) len = 3; else if (b >= 0xC0) len = 2;
-    try {
-      out += cp437(s.substr(i, len));
-    } catch (const std::exception&) {
-      out += '?';
-    }
-    i += len;
-  }
+  std::string out = cp437_from_utf8(v, [](char32_t) { return '?'; });
   if (out.size() > max_len) out.resize(max_len);
   return out;
 }

@@ -37,15 +37,6 @@ void wrap_line(std::string line, size_t width, std::vector<std::string>& out) {
   out.push_back(std::move(line));
 }
 
-// Length of a UTF-8 sequence from its lead byte, or 0 when it cannot lead one.
-size_t utf8_length(unsigned char b) {
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 0;
-}
-
 // A character the code page lacks, as the nearest one it has: Latin letters without their
 // accent, typographic dashes and quotes as plain ones; '?' for anything else.
 char nearest_cp437(char32_t c) {
@@ -62,28 +53,6 @@ char nearest_cp437(char32_t c) {
   for (const auto& r : kRanges)
     if (c >= r.from && c <= r.to) return r.base;
   return '?';
-}
-
-// The code point of one well-formed UTF-8 sequence.
-char32_t decode_utf8(std::string_view seq) {
-  const unsigned char lead = static_cast<unsigned char>(seq[0]);
-  char32_t c = seq.size() == 1 ? lead : lead & (0xFF >> (seq.size() + 1));
-  for (size_t k = 1; k < seq.size(); ++k)
-    c = (c << 6) | (static_cast<unsigned char>(seq[k]) & 0x3F);
-  return c;
-}
-
-bool is_utf8_with_multibyte(std::string_view s) {
-  bool multibyte = false;
-  for (size_t i = 0; i < s.size();) {
-    size_t len = utf8_length(static_cast<unsigned char>(s[i]));
-    if (len == 0 || i + len > s.size()) return false;
-    for (size_t k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    multibyte = multibyte || len > 1;
-    i += len;
-  }
-  return multibyte;
 }
 
 }  // namespace
@@ -159,16 +128,8 @@ std::optional<std::string> load_text_file(const std::filesystem::path& path) {
 }
 
 std::string file_text_as_cp437(std::string_view bytes) {
-  if (!is_utf8_with_multibyte(bytes)) return std::string(bytes);
-  std::string out;
-  for (size_t i = 0; i < bytes.size();) {
-    const size_t len = utf8_length(static_cast<unsigned char>(bytes[i]));
-    const char32_t c = decode_utf8(bytes.substr(i, len));
-    const auto b = unicode_to_cp437(c);
-    out += b ? static_cast<char>(*b) : nearest_cp437(c);
-    i += len;
-  }
-  return out;
+  if (!is_multibyte_utf8(bytes)) return std::string(bytes);
+  return cp437_from_utf8(bytes, nearest_cp437);
 }
 
 }  // namespace platform
