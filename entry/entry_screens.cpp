@@ -1,20 +1,12 @@
 #include "entry/entry_screens.h"
 
-#include <string>
-
-#include "platform/cp437.h"
+#include "platform/screen.h"
 
 namespace entry {
 namespace {
 
-// Eight border characters and the fill, all the light shading.
-const std::string& shading_frame() {
-  static const std::string frame = platform::cp437("░░░░░░░░░");
-  return frame;
-}
-
 void draw_shaded_background(platform::Screen& screen) {
-  screen.box(0, 0, 24, 79, shading_frame());
+  screen.box(0, 0, 24, 79, platform::Screen::shading_frame());
   screen.box(0, 0, 24, 79, 2);
 }
 

@@ -69,6 +69,11 @@ const std::string& Screen::single_frame() {
   return f;
 }
 
+const std::string& Screen::shading_frame() {
+  static const std::string f = cp437("░░░░░░░░░");
+  return f;
+}
+
 void Screen::box(int top, int left, int bottom, int right, int preset) {
   box(top, left, bottom, right, preset == 2 ? double_frame() : single_frame());
 }

@@ -68,6 +68,8 @@ class Screen {
   void box(int top, int left, int bottom, int right, int preset);
   static const std::string& double_frame();  // "╔═╗║╝═╚║"
   static const std::string& single_frame();  // "┌─┐│┘─└│"
+  // Nine light-shading characters: border and inside all "░".
+  static const std::string& shading_frame();
 
   int cursor_row() const { return cursor_row_; }
   int cursor_col() const { return cursor_col_; }

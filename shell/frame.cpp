@@ -14,7 +14,7 @@ void TELAPADRAO(platform::Runtime& rt, std::string_view titulo) {
   empty_form_fields(rt);
   s.box(0, 0, 3, 39, 2);
   s.box(0, 40, 3, 79, 2);
-  s.box(4, 0, 21, 79, platform::cp437("░░░░░░░░░"));
+  s.box(4, 0, 21, 79, platform::Screen::shading_frame());
   s.box(4, 0, 21, 79, 1);
   s.box(22, 0, 24, 79, 2);
   s.put(1, 1, rt.EMPRESA);
