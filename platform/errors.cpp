@@ -1,11 +1,11 @@
 #include "platform/errors.h"
 
-#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
+#include "platform/viewer.h"
 
 namespace platform {
 
@@ -26,26 +26,12 @@ struct Choice {
   ErrorAnswer answer;
 };
 
-// The message cut into lines of at most `width` characters, at blanks where it can.
-std::vector<std::string> wrap(std::string_view text, size_t width) {
-  std::vector<std::string> lines;
-  while (!text.empty()) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    if (text.empty()) break;
-    size_t cut = text.size() <= width ? text.size() : text.rfind(' ', width);
-    if (cut == std::string_view::npos || cut == 0) cut = std::min(width, text.size());
-    lines.emplace_back(text.substr(0, cut));
-    text.remove_prefix(cut);
-  }
-  return lines;
-}
-
 void draw(Screen& s, const RunError& error, const std::vector<Choice>& choices, size_t chosen) {
   s.box(kTop, kLeft, kBottom, kRight, Screen::double_frame() + " ");
   std::string title(1, ' ');
   title.append(error.title()).push_back(' ');
   s.put(kTop, kLeft + (kRight - kLeft + 1 - static_cast<int>(title.size())) / 2, title);
-  auto lines = wrap(error.what(), kTextWidth);
+  const auto lines = wrap_text(error.what(), kTextWidth);
   for (int i = 0; i < kTextRows && i < static_cast<int>(lines.size()); ++i)
     s.put(kTop + 2 + i, kTextLeft, lines[static_cast<size_t>(i)]);
 
