@@ -9,10 +9,6 @@
 
 namespace platform {
 
-std::string TableError::title() const { return cp437("Erro na tabela"); }
-std::string CreateError::title() const { return cp437("Erro ao criar arquivo"); }
-std::string DataWidthError::title() const { return cp437("Número maior que a coluna"); }
-
 namespace {
 
 constexpr int kTop = 8, kLeft = 10, kBottom = 15, kRight = 69;

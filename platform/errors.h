@@ -1,8 +1,8 @@
 // The error dialog and the failures that go to it.
 //
 // A platform service that fails in a way the user must decide on throws one of the RunError
-// types below; the routine that can retry the operation wraps it in with_error_dialog(),
-// which shows the dialog and acts on the answer:
+// types (platform/run_errors.h); the routine that can retry the operation wraps it in
+// with_error_dialog(), which shows the dialog and acts on the answer:
 //   - Retry (where the operation allows it) runs the operation again;
 //   - Default (where the operation allows it) gives up the operation and goes on with a
 //     default result (a value-initialised one, or the value given);
@@ -13,50 +13,15 @@
 // status 1. Nothing else catches it, so the stack unwinds through every routine on the way.
 #pragma once
 
-#include <exception>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
 
+#include "platform/run_errors.h"
+
 namespace platform {
 
 struct Runtime;
-
-// A failure for the error dialog. what() is the message shown, in code page 437.
-class RunError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-  // The dialog's title for this kind of failure, in code page 437.
-  virtual std::string title() const = 0;
-};
-
-// A table or index file that cannot be opened, read or written, or is not a valid one;
-// also a table operation that needs an open table or an active index when there is none.
-class TableError : public RunError {
- public:
-  using RunError::RunError;
-  std::string title() const override;
-};
-
-// A file that cannot be created (a table, an index file, an output file).
-class CreateError : public RunError {
- public:
-  using RunError::RunError;
-  std::string title() const override;
-};
-
-// A number too wide for the numeric column it is written into.
-class DataWidthError : public RunError {
- public:
-  using RunError::RunError;
-  std::string title() const override;
-};
-
-// Thrown by the dialog's Quit: the program ends (see the header comment).
-struct QuitProgram : std::exception {
-  const char* what() const noexcept override { return "program ended from the error dialog"; }
-};
 
 // The choices that the failed operation allows besides Quit (bit flags).
 enum ErrorChoice : unsigned {

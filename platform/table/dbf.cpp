@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
-#include "platform/errors.h"
+#include "platform/run_errors.h"
 #include "platform/table/file_io.h"
 
 namespace platform {

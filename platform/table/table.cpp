@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
-#include "platform/errors.h"
+#include "platform/run_errors.h"
 #include "platform/format.h"
 
 namespace platform {

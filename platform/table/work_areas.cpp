@@ -1,7 +1,7 @@
 #include "platform/table/work_areas.h"
 
 #include "platform/cp437.h"
-#include "platform/errors.h"
+#include "platform/run_errors.h"
 
 namespace platform {
 
