@@ -81,12 +81,17 @@ struct Memo {
     line = std::clamp(line + n, 0, last_line());
     col = std::min(col, length());
   }
-  // Keeps the cursor inside the window of height h and width w.
+  // Keeps the cursor inside the window of height h and width w, scrolled sideways only
+  // while the cursor's column lies beyond the window's width.
   void follow(int h, int w) {
     if (line < first_line) first_line = line;
     if (line >= first_line + h) first_line = line - h + 1;
-    if (col < first_col) first_col = col;
-    if (col >= first_col + w) first_col = col - w + 1;
+    if (col < w)
+      first_col = 0;
+    else if (col < first_col)
+      first_col = col;
+    else if (col >= first_col + w)
+      first_col = col - w + 1;
   }
 };
 
