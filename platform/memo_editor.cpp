@@ -97,7 +97,8 @@ struct Memo {
 
 }  // namespace
 
-std::string edit_memo(Runtime& rt, int top, int left, int bottom, int right, std::string_view text) {
+std::string edit_memo(Runtime& rt, int top, int left, int bottom, int right,
+                      std::string_view text) {
   const int height = std::max(1, bottom - top + 1);
   const int width = std::max(1, right - left + 1);
   Screen& s = rt.screen;
@@ -112,7 +113,8 @@ std::string edit_memo(Runtime& rt, int top, int left, int bottom, int right, std
       const auto i = static_cast<std::size_t>(m.first_line + r);
       std::string row;
       if (i < m.lines.size() && m.lines[i].size() > static_cast<std::size_t>(m.first_col))
-        row = m.lines[i].substr(static_cast<std::size_t>(m.first_col), static_cast<std::size_t>(width));
+        row = m.lines[i].substr(static_cast<std::size_t>(m.first_col),
+                                static_cast<std::size_t>(width));
       row.resize(static_cast<std::size_t>(width), ' ');
       s.put(top + r, left, row);
     }

@@ -57,8 +57,7 @@ void EDITAMEMO(platform::Runtime& rt, platform::Value PR, platform::Value LI, pl
   s.box(9, 29, 23, 78, Q1);
 
   const std::optional<std::string> text = platform::with_error_dialog(
-      rt,
-      [&]() -> std::optional<std::string> { return memo_text(rt); },
+      rt, [&]() -> std::optional<std::string> { return memo_text(rt); },
       platform::kAllowRetry | platform::kAllowDefault, std::optional<std::string>());
   if (text) {
     const std::string edited = platform::edit_memo(rt, 10, 30, 22, 77, *text);

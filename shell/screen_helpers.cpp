@@ -48,9 +48,12 @@ void NADA(platform::Runtime&) {}
 
 void QUADRO(platform::Runtime& rt, int top, int left, int bottom, int right, const Value& tipo,
             std::optional<Value> sexto) {
-  std::array<std::string, 6> frames = {
-      platform::cp437("╔═╗║╝═╚║ "), platform::cp437("┌─┐│┘─└│"), platform::cp437("╒═╕│╛═╘│ "),
-      platform::cp437("▄▄▄█▄▄▀█"),  std::string(),                std::string()};
+  std::array<std::string, 6> frames = {platform::cp437("╔═╗║╝═╚║ "),
+                                       platform::cp437("┌─┐│┘─└│"),
+                                       platform::cp437("╒═╕│╛═╘│ "),
+                                       platform::cp437("▄▄▄█▄▄▀█"),
+                                       std::string(),
+                                       std::string()};
   if (!tipo.is_number() || tipo.number() != std::floor(tipo.number())) return;
   double n = tipo.number();
   if (n == 176 || n == 177 || n == 178 || n == 219) {

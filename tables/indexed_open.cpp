@@ -79,7 +79,8 @@ std::optional<bool> ABREARQ(Runtime& rt, const std::string& ARQUIVO,
       "EXECUTAR ROTINA DE REINDEXACAO.. ANTES DE CONTINUAR"};
   const std::size_t highest = INDICE3 ? 2 : INDICE2 ? 1 : 0;
   std::vector<std::string> index_files;
-  for (std::size_t i = 0; i <= highest && *given[i]; ++i) index_files.push_back(**given[i] + ".NTX");
+  for (std::size_t i = 0; i <= highest && *given[i]; ++i)
+    index_files.push_back(**given[i] + ".NTX");
   const std::string tested = platform::substitute(rt.names, kTested[highest]);
 
   if (file_exists(tested)) return open_with_indexes(rt, table_file, index_files, {});

@@ -26,10 +26,9 @@ bool append_place(platform::Runtime& rt, const std::string& LOCALV, const Value&
     (void)t.text(name);  // the engine's error for a column the table does not have
   const platform::Column& numero = *t.column("NUMERO");
   if (NUMEROBV.is_number() && numeric(numero) && !t.fits("NUMERO", NUMEROBV.number()))
-    throw platform::DataWidthError(platform::cp437("O número ") +
-                                   platform::format_fixed(NUMEROBV.number(), 20, 2) +
-                                   platform::cp437(" nao cabe na coluna NUMERO da tabela ") +
-                                   t.file_name() + ".");
+    throw platform::DataWidthError(
+        platform::cp437("O número ") + platform::format_fixed(NUMEROBV.number(), 20, 2) +
+        platform::cp437(" nao cabe na coluna NUMERO da tabela ") + t.file_name() + ".");
   t.append_blank();
   t.write_text("LOCAL", LOCALV);
   if (NUMEROBV.is_number() && numeric(numero))

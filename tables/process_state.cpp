@@ -23,9 +23,9 @@ void TABELA(platform::Runtime& rt) {
       {"DESARQUIVADO", "PROCESSO DESARQUIVADO                     "},
       {"ANDAMENTO  ", "PROCESSO EM ANDAMENTO                     "},
   };
-  static constexpr std::array<const char*, 7> kStates = {
-      "INSCRICAO", "RENOVACAO", "ALTERACAO",   "EXIGENCIA",
-      "ARQUIVADO", "DESARQUIVADO", "EM ANDAMENTO"};
+  static constexpr std::array<const char*, 7> kStates = {"INSCRICAO",   "RENOVACAO", "ALTERACAO",
+                                                         "EXIGENCIA",   "ARQUIVADO", "DESARQUIVADO",
+                                                         "EM ANDAMENTO"};
   shell::MONTAMENU(rt, 5, 65, rt.MENU);
   int OP1 = 1;
   platform::run_menu(rt, OP1);

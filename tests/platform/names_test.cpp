@@ -82,7 +82,7 @@ TEST(Names, SubstitutionPutsAVariablesTextInPlaceOfItsName) {
       {"INCLUSAO DE &TIPO.   ", "INCLUSAO DE OBRAS   "},
       {"&TIPO", "OBRAS"},
       {"&Tipo-&tipo", "OBRAS-OBRAS"},
-      {"&NUMERO.", "&NUMERO."},      // not a text
+      {"&NUMERO.", "&NUMERO."},          // not a text
       {"&NENHUM. e &", "&NENHUM. e &"},  // no such variable, a lone "&"
   };
   for (const Case& c : cases) EXPECT_EQ(substitute(names, c.text), c.expected) << c.text;

@@ -70,7 +70,7 @@ TEST(EditaMemo, DrawsTheWindowWithItsShadowAndPutsTheScreenBack) {
 
   const platform::Screen& s = sc.shown(0);  // the editor's first wait
   const std::string block = cp437("█");
-  EXPECT_EQ(s.text(9, 29, 50), cp437("╔" + std::string() + "════════════════════════════════════════════════╗"));
+  EXPECT_EQ(s.text(9, 29, 50), cp437("╔") + std::string(48, cp437("═")[0]) + cp437("╗"));
   EXPECT_EQ(s.text(9, 79, 1), "j");  // the shadow starts one row down
   EXPECT_EQ(s.text(10, 29, 1), cp437("║"));
   EXPECT_EQ(s.text(10, 30, 48), padded("nota 0002", 48));

@@ -66,7 +66,7 @@ TEST(Tela, DrawsTheBoxesTheBarAndTheShadow) {
   EXPECT_EQ(s.text(2, 78, 2), cp437("═╝"));
   EXPECT_EQ(s.text(3, 0, 1), cp437("╔"));
   EXPECT_EQ(s.text(22, 79, 1), cp437("╝"));
-  EXPECT_EQ(s.text(10, 1, 5), "kkkkk");     // insides untouched
+  EXPECT_EQ(s.text(10, 1, 5), "kkkkk");             // insides untouched
   EXPECT_EQ(s.row_text(23), std::string(80, 'x'));  // row 23 untouched
   EXPECT_EQ(s.text(24, 0, 80), std::string(80, ' '));
   EXPECT_EQ(s.at(24, 40).attr, make_attr(0, 7));  // "N/W"

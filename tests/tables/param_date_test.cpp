@@ -37,8 +37,8 @@ TEST(TestaParam, ComparesTheDatesMajorPartFirstAsTexts) {
     bool result;
   };
   const std::vector<Case> cases = {
-      {"0698", "0698", true},  {"0698", "0798", true},  {"0698", "0599", true},
-      {"0698", "0598", false}, {"0698", "1297", false}, {"1299", "0100", false},
+      {"0698", "0698", true},   {"0698", "0798", true},  {"0698", "0599", true},
+      {"0698", "0598", false},  {"0698", "1297", false}, {"1299", "0100", false},
       {"0698", "069812", true},
   };
   for (const Case& c : cases) {

@@ -44,8 +44,11 @@ TEST(Proximo, GivesTheLastRowsPedidoOfTheKeyPlusOne) {
     platform::Value key;
     double next;
   };
-  const Rows three = {{"000020", "0001"}, {"000010", "0003"}, {"000010", "0009"},
-                      {"000010", "0004"}, {"000030", "0007"}};
+  const Rows three = {{"000020", "0001"},
+                      {"000010", "0003"},
+                      {"000010", "0009"},
+                      {"000010", "0004"},
+                      {"000030", "0007"}};
   const std::vector<Case> cases = {
       {"the last, not the largest", three, "000010", 5},
       {"no row of the key", three, "000015", 1},
