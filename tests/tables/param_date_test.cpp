@@ -85,5 +85,17 @@ TEST(TestaParam, AMissingParamTableIsSaidAndGivesFalse) {
   EXPECT_EQ(sc.rt.tables.current(), nullptr);
 }
 
+TEST(TestaParam, AParamTableHeldElsewhereIsSaidAndGivesFalse) {
+  Scenario sc;
+  InDirectory in_folder(sc.folder.path().string());
+  make_param({"0101"});
+  auto holder = platform::Table::open_exclusive("PARAM.DBF");
+  sc.term.push(platform::key::kEnter);
+  EXPECT_FALSE(TESTAPARAM(sc.rt, "0698"));
+  ASSERT_EQ(sc.term.shown.size(), 1u);
+  EXPECT_EQ(sc.term.shown[0].text(23, 10, 39), "ARQUIVO PARAM EM USO POR OUTRO PROCESSO");
+  EXPECT_EQ(sc.rt.tables.selected(), 9);
+}
+
 }  // namespace
 }  // namespace tables
