@@ -12,6 +12,7 @@
 
 #include "platform/field.h"
 #include "platform/keyboard.h"
+#include "platform/names.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
@@ -64,6 +65,9 @@ struct Runtime {
   bool menu_wrap = false;       // prompt menus wrap around
   int message_row = 0;          // row of prompt-menu messages; 0 = none
   bool message_centre = false;  // prompt-menu messages centred on that row
+
+  // The variables that routines read from, or assign for, their callers (platform/names.h).
+  Names names;
 
   // Prompts registered since the last prompt menu ended (platform/menu.h).
   std::vector<Prompt> prompts;

@@ -1,0 +1,44 @@
+#include "tables/process_state.h"
+
+#include <array>
+
+#include "platform/fields.h"
+#include "platform/menu.h"
+#include "platform/runtime.h"
+#include "shell/frame.h"
+
+namespace tables {
+
+void TABELA(platform::Runtime& rt) {
+  platform::Names::Scope scope(rt.names);
+  platform::Screen& s = rt.screen;
+  const platform::SavedArea saved = s.save(0, 0, 24, 79);
+
+  rt.MENU = {
+      {"INSCRICAO   ", "PROCESSO A SER INSCRITO                   "},
+      {"RENOVACAO   ", "PROCESSO A SER RENOVADO                   "},
+      {"ALTERACAO   ", "PROCESSO SENDO ALTERADO                   "},
+      {"EXIGENCIA   ", "PROCESSO EM EXIGENCIA                     "},
+      {"ARQUIVADO   ", "PROCESSO ARQUIVADO                        "},
+      {"DESARQUIVADO", "PROCESSO DESARQUIVADO                     "},
+      {"ANDAMENTO  ", "PROCESSO EM ANDAMENTO                     "},
+  };
+  static constexpr std::array<const char*, 7> kStates = {
+      "INSCRICAO", "RENOVACAO", "ALTERACAO",   "EXIGENCIA",
+      "ARQUIVADO", "DESARQUIVADO", "EM ANDAMENTO"};
+  shell::MONTAMENU(rt, 5, 65, rt.MENU);
+  int OP1 = 1;
+  platform::run_menu(rt, OP1);
+
+  if (OP1 == 0) {
+    s.clear_all();
+    platform::clear_fields(rt);
+  } else {
+    rt.names.assign("TIPOV", kStates[static_cast<std::size_t>(OP1 - 1)]);
+  }
+  const int row = s.cursor_row(), col = s.cursor_col();
+  s.restore(saved);
+  s.set_cursor(row, col);
+}
+
+}  // namespace tables
