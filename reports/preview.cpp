@@ -6,10 +6,8 @@
 #include "platform/fields.h"
 #include "platform/format.h"
 #include "platform/table/table.h"
-#include "tables/indexes.h"
+#include "reports/report_proposal.h"
 #include "tables/money.h"
-#include "tables/proposal.h"
-#include "tables/proposal_name.h"
 
 namespace reports {
 
@@ -27,24 +25,6 @@ struct PreviewTotals {
   double T1 = 0, T2 = 0, T3 = 0;
   double TOTALSBDI = 0;
 };
-
-// The column that the preview reads and the table lacks (or that is not numeric where a
-// number is needed); empty when all are there. The key columns are checked too, so that
-// a table without one is refused here rather than by the index build.
-std::string missing_column(const Table& table) {
-  for (const char* name : {"ORCAMENTO", "NORDEM", "COMPOSICAO"})
-    if (!table.has_column(name)) return name;
-  for (const char* name : {"VALOR", "QUANTIDADE", "BDIN"}) {
-    const platform::Column* c = table.column(name);
-    if (!c || (c->type != 'N' && c->type != 'F')) return name;
-  }
-  return {};
-}
-
-void show_failure(Runtime& rt, const std::string& text) {
-  rt.screen.put(20, 3, text);
-  rt.keys.wait_key();
-}
 
 // One row's part in the totals: the group it founds, if any, its total without overhead
 // and its overhead in every group whose rate it carries.
@@ -135,8 +115,7 @@ void show_results(Runtime& rt, const PreviewTotals& p) {
 }
 
 void clean_up(Runtime& rt) {
-  rt.screen.clear(20, 3, 20, 75);
-  rt.screen.clear(5, 0, 18, 77);
+  clear_report_area(rt);
   rt.tables.close_all();
   rt.tables.select(1);
 }
@@ -146,26 +125,9 @@ void clean_up(Runtime& rt) {
 void CONSUL1(Runtime& rt) {
   std::string ORC(6, ' ');
   rt.screen.clear(4, 0, 24, 79);
-  rt.screen.put(10, 10, "QUAL O ORCAMENTO? ");
-  platform::add_text_field(rt, 10, 29, ORC, "@R X999/99");
-  platform::READ(rt);
-  if (ORC.find_first_not_of(' ') == std::string::npos) return;
-
-  const std::string ARQUIVO = tables::proposal_file_name(ORC);
-  if (!tables::table_file_exists(rt, ARQUIVO)) {
-    show_failure(rt, "Arquivo de proposta inexistente!!!");
-    return;
-  }
-  if (!tables::ABRE(rt, ARQUIVO)) {
-    show_failure(rt, "Arquivo sendo usado!!!!!");
-    return;
-  }
+  if (!ask_report_proposal(rt, ORC)) return;
+  if (!open_report_proposal(rt, ORC)) return;
   Table& table = rt.tables.table();
-  if (const std::string column = missing_column(table); !column.empty()) {
-    show_failure(rt, "Proposta sem a coluna " + column + "!!!!!!");
-    return;
-  }
-  if (!tables::build_index(rt, tables::kIndice)) return;
 
   rt.screen.box(19, 0, 21, 79, 2);
   PreviewTotals totals;

@@ -14,7 +14,8 @@ namespace reports {
 // all tables. The box spans rows 12 to 18; when all three rate lines are shown it is drawn
 // one row higher (rows 11 to 18, lines from row 12) so that the six lines stay inside it.
 // A blank number returns at once; a missing or held table, or one without a column the
-// preview reads, shows a message at row 20, column 3 and returns after a key. Reads only.
+// reports read, shows a message at row 20, column 3 and returns after a key
+// (reports/report_proposal.h). Reads only.
 void CONSUL1(platform::Runtime& rt);
 
 }  // namespace reports

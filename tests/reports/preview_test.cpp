@@ -272,7 +272,7 @@ TEST(Preview, FailuresShowTheirMessageAtRowTwentyAndReturnAfterAKey) {
   for (const Case& c :
        std::vector<Case>{{"A12\r ", true, "Arquivo de proposta inexistente!!!"},  // "DA12   .DBF"
                          {"B99999 ", true, "Arquivo de proposta inexistente!!!"},
-                         {std::string(kNumber) + " ", false, "Proposta sem a coluna BDIN!!!!!!"}}) {
+                         {std::string(kNumber) + " ", false, "Proposta sem a coluna BDIN!!!"}}) {
     PreviewScenario s;
     if (c.with_bdin) {
       s.make_table({row("001", "0001", 10, 1, 25)});
