@@ -1,0 +1,116 @@
+#include "tables/process_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
+#include "tests/support/scenario.h"
+
+namespace tables {
+namespace {
+
+namespace key = platform::key;
+using platform::cp437;
+using testing_support::Scenario;
+
+void start_up_menus(platform::Runtime& rt) {
+  rt.menu_wrap = true;
+  rt.message_row = 23;
+  rt.message_centre = true;
+}
+
+void fill_screen(platform::Screen& s) {
+  for (int row = 0; row < 25; ++row) s.put(row, 0, std::string(80, static_cast<char>('a' + row)));
+}
+
+// Runs TABELA for a caller that has TIPOV visible; gives what TIPOV holds afterwards.
+std::string chosen(Scenario& sc, const std::vector<int>& keys) {
+  for (int k : keys) sc.term.push(k);
+  platform::Names::Scope caller(sc.rt.names);
+  caller.own("TIPOV", "antes");
+  TABELA(sc.rt);
+  return sc.rt.names.find("TIPOV")->text();
+}
+
+TEST(Tabela, AChoiceGoesToTheCallersTipov) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    const char* tipov;
+  };
+  const std::vector<Case> cases = {
+      {"I", {'I'}, "INSCRICAO"},
+      {"r", {'r'}, "RENOVACAO"},
+      {"A always the first of its letter", {'A'}, "ALTERACAO"},
+      {"E", {'E'}, "EXIGENCIA"},
+      {"D", {'d'}, "DESARQUIVADO"},
+      {"ARQUIVADO by moving", {key::kDown, key::kDown, key::kDown, key::kDown, key::kEnter},
+       "ARQUIVADO"},
+      {"the seventh gives its text, not its label", {key::kEnd, key::kEnter}, "EM ANDAMENTO"},
+      {"Down on the last wraps to the first", {key::kUp, key::kDown, key::kEnter}, "INSCRICAO"},
+      {"Esc leaves TIPOV alone", {key::kEsc}, "antes"},
+  };
+  for (const Case& c : cases) {
+    Scenario sc;
+    start_up_menus(sc.rt);
+    EXPECT_EQ(chosen(sc, c.keys), c.tipov) << c.what;
+  }
+  Scenario sc;  // with no caller's TIPOV the choice ends with TABELA
+  start_up_menus(sc.rt);
+  sc.term.push('I');
+  TABELA(sc.rt);
+  EXPECT_EQ(sc.rt.names.find("TIPOV"), nullptr);
+}
+
+TEST(Tabela, DrawsItsMenuAndPutsTheScreenBack) {
+  Scenario sc;
+  start_up_menus(sc.rt);
+  fill_screen(sc.rt.screen);
+  sc.rt.screen.set_cursor(3, 4);
+  const platform::SavedArea before = sc.screen().save_all();
+  sc.term.push(key::kDown);
+  sc.term.push('E');
+  TABELA(sc.rt);
+  const platform::Screen& s = sc.shown(0);
+  EXPECT_EQ(s.text(5, 65, 14), cp437("╒════════════╕"));
+  EXPECT_EQ(s.text(6, 65, 14), cp437("│INSCRICAO   │"));
+  EXPECT_EQ(s.text(12, 65, 14), cp437("│ANDAMENTO   │"));
+  EXPECT_EQ(s.text(13, 65, 14), cp437("╘════════════╛"));
+  EXPECT_EQ(s.text(5, 64, 1), "f");
+  EXPECT_EQ(s.text(23, (79 - 42) / 2, 42), "PROCESSO A SER INSCRITO                   ");
+  EXPECT_EQ(sc.shown(1).text(23, (79 - 42) / 2, 42), "PROCESSO A SER RENOVADO                   ");
+  EXPECT_EQ(sc.screen().save_all().cells, before.cells);
+  ASSERT_EQ(sc.rt.MENU.size(), 7u);
+  EXPECT_EQ(sc.rt.MENU[6].label, "ANDAMENTO  ");
+}
+
+TEST(Tabela, EscPutsTheScreenBackWithTheCursorAtTheTopLeft) {
+  Scenario sc;
+  start_up_menus(sc.rt);
+  fill_screen(sc.rt.screen);
+  sc.rt.screen.set_cursor(3, 4);
+  std::string field = "x";
+  platform::Field f;
+  f.value = platform::FieldValue::of(field);
+  sc.rt.GETLIST.push_back(f);
+  const platform::SavedArea before = sc.screen().save_all();
+  sc.term.push(key::kEsc);
+  TABELA(sc.rt);
+  EXPECT_EQ(sc.screen().save_all().cells, before.cells);
+  EXPECT_EQ(sc.screen().cursor_row(), 0);
+  EXPECT_EQ(sc.screen().cursor_col(), 0);
+  EXPECT_TRUE(sc.rt.GETLIST.empty());
+}
+
+TEST(Tabela, EveryCallStartsOnTheFirstEntry) {
+  Scenario sc;
+  start_up_menus(sc.rt);
+  EXPECT_EQ(chosen(sc, {key::kEnd, key::kEnter}), "EM ANDAMENTO");
+  EXPECT_EQ(chosen(sc, {key::kEnter}), "INSCRICAO");
+}
+
+}  // namespace
+}  // namespace tables
