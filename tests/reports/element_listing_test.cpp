@@ -4,6 +4,7 @@
 #include "reports/element_listing.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -49,7 +50,10 @@ struct ElementScenario : testing_support::Scenario {
   // The caller of the listing: its own variables.
   platform::Names::Scope caller{rt.names};
 
-  ElementScenario() { rt.tables.set_hide_deleted(true); }
+  explicit ElementScenario(platform::Settings settings = {})
+      : Scenario(25, 80, true, std::move(settings)) {
+    rt.tables.set_hide_deleted(true);
+  }
 
   // Creates "ELEM.DBF" with the rows and opens it in work area 1, as a caller would.
   void open_table(const std::vector<Element>& rows,
@@ -258,6 +262,25 @@ TEST(ElementListing, AMissingNameIsToldAndNothingIsPrinted) {
   const std::string message = "Listagem de elementos sem COMENT!!!";
   EXPECT_EQ(s.shown(-1).text(23, 10, static_cast<int>(message.size())), message);
   EXPECT_FALSE(std::filesystem::exists(s.folder.path() / "LPT1"));
+}
+
+TEST(ElementListing, APrintCommandGetsTheWholeListingAsOneJobWhenItEnds) {
+  testing_support::TempFolder spool;
+  const std::string job = spool.file("job");
+  spool.write("print.sh", "#!/bin/sh\ncat >> " + job + "\necho end >> " + job + "\n");
+  ::chmod(spool.file("print.sh").c_str(), 0755);
+  platform::Settings settings;
+  settings.printer = "|" + spool.file("print.sh");
+  ElementScenario s(settings);
+  s.rt.names.assign("MA", "0326");
+  s.open_table(numbered(27));
+  s.print();
+  const std::string bytes = testing_support::read_file(job);
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(bytes.substr(0, 2), "\f\r");
+  // One job, run by the time the listing returns.
+  EXPECT_EQ(bytes.find("end\n"), bytes.size() - 4);
+  EXPECT_EQ(pages_of(bytes.substr(0, bytes.size() - 4)).size(), 3u);
 }
 
 }  // namespace
