@@ -89,10 +89,10 @@ TEST(MainLoop, FirstLetterChoosesAtOnce) {
     int op;
     size_t waits = 2;  // the menu, then the next pass's menu
   };
-  // The price entry waits at its proposal prompt once; Esc there ends it.
+  // The price entry and the preview wait at their proposal prompt once; Esc there ends them.
   const std::vector<Case> cases = {
-      {"S", true, 4},  {"s", true, 4},  {"E\x1b", false, 1, 3}, {"e\x1b", false, 1, 3},
-      {"R", false, 2}, {"p", false, 3}, {"P", false, 3},
+      {"S", true, 4},  {"s", true, 4},         {"E\x1b", false, 1, 3}, {"e\x1b", false, 1, 3},
+      {"R", false, 2}, {"p\x1b", false, 3, 3}, {"P\x1b", false, 3, 3},
   };
   for (const Case& c : cases) {
     Scenario sc;
