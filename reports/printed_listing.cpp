@@ -12,6 +12,11 @@ using platform::Runtime;
 
 namespace {
 
+// The labels of the total lines.
+constexpr const char* kCategoryTotal = "TOTAL CATEGORIA  :";
+constexpr const char* kBudgetTotal = "TOTAL ORCAM.:";
+constexpr const char* kGrandTotal = "TOTAL GERAL :";
+
 // The pictures of the listing's numbers, parsed once.
 const platform::NumericPicture& money_picture() {
   static const auto p = platform::NumericPicture::parse("@E ###,###,###,###,###.##");
@@ -68,9 +73,9 @@ void print_rows(Runtime& rt, platform::Table& t) {
     const std::string ORCAMENTO = t.text("ORCAMENTO");
     if (ORCAMENTO != v.ORCANT) {
       ++v.LIN;
-      total_line(p, v.LIN, "TOTAL CATEGORIA  :", v.T1);
+      total_line(p, v.LIN, kCategoryTotal, v.T1);
       ++v.LIN;
-      total_line(p, v.LIN, "TOTAL ORCAM.:", v.T2);
+      total_line(p, v.LIN, kBudgetTotal, v.T2);
       v.T1 = 0;
       v.T2 = 0;
       v.ORCANT = ORCAMENTO;
@@ -81,7 +86,7 @@ void print_rows(Runtime& rt, platform::Table& t) {
     if (!same_category(COMPOSICAO, v.COMPANT)) {
       ++v.LIN;
       page_test(rt, v);
-      total_line(p, v.LIN, "TOTAL CATEGORIA  :", v.T1);
+      total_line(p, v.LIN, kCategoryTotal, v.T1);
       v.LIN += 2;
       v.T1 = 0;
       v.COMPANT = COMPOSICAO;
@@ -95,13 +100,13 @@ void print_rows(Runtime& rt, platform::Table& t) {
   }
   ++v.LIN;
   page_test(rt, v);
-  total_line(p, v.LIN, "TOTAL CATEGORIA  :", v.T1);
+  total_line(p, v.LIN, kCategoryTotal, v.T1);
   v.LIN += 2;
   page_test(rt, v);
-  total_line(p, v.LIN, "TOTAL ORCAM.:", v.T2);
+  total_line(p, v.LIN, kBudgetTotal, v.T2);
   v.LIN += 2;
   page_test(rt, v);
-  total_line(p, v.LIN, "TOTAL GERAL :", v.T3);
+  total_line(p, v.LIN, kGrandTotal, v.T3);
   p.eject();
   p.end_listing();
 }
