@@ -12,6 +12,12 @@ using platform::Runtime;
 
 namespace {
 
+// Printer control bytes: DC2 cancels condensed printing, SI turns it on; ESC E and ESC F
+// turn emphasized printing on and off.
+constexpr char kDC2 = 0x12;
+constexpr char kSI = 0x0F;
+constexpr char kEsc = 0x1B;
+
 // The labels of the total lines.
 constexpr const char* kCategoryTotal = "TOTAL CATEGORIA  :";
 constexpr const char* kBudgetTotal = "TOTAL ORCAM.:";
@@ -117,20 +123,14 @@ void CABECALHO(Runtime& rt, PrintedListing& v) {
   PrinterChannel& p = rt.printer;
   const std::string hyphens(60, '-');
   p.eject();
-  send_mode_byte(p, '\x12');
-  p.say(1, 2,
-        "\x1B"
-        "E" +
-            hyphens);
+  send_mode_byte(p, kDC2);
+  p.say(1, 2, std::string{kEsc, 'E'} + hyphens);  // emphasized printing on
   p.say(2, 2, "DATA : " + rt.today());
   p.say(3, 2,
         "LISTAGEM DE ORCAMENTOS           ANEXO D           pag:" +
             platform::format_fixed(v.PAG, 3, 0));
-  p.say(4, 2,
-        hyphens +
-            "\x1B"
-            "F");
-  send_mode_byte(p, '\x0F');
+  p.say(4, 2, hyphens + std::string{kEsc, 'F'});  // emphasized printing off
+  send_mode_byte(p, kSI);
   p.say(5, 2, "NUMERO DO ORCAMENTO: " + rt.tables.table().text("ORCAMENTO"));
   p.say(7, 1, "SEQ  COMPOSICAO   UNID     QUANTIDADE      BDI          PRECO               TOTAL");
   v.LIN = 8;
