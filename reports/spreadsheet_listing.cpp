@@ -1,7 +1,270 @@
 #include "reports/spreadsheet_listing.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "platform/command.h"
+#include "platform/cp437.h"
+#include "platform/fields.h"
+#include "platform/format.h"
+#include "platform/table/table.h"
+#include "shell/dialogs.h"
+#include "tables/export_table.h"
+#include "tables/indexes.h"
+#include "tables/money.h"
+#include "tables/proposal.h"
+#include "tables/proposal_name.h"
+
 namespace reports {
 
-void RELATXLS(platform::Runtime& rt) { (void)rt; }
+using platform::format_fixed;
+using platform::Runtime;
+using platform::Table;
+
+namespace {
+
+constexpr int kLineWidth = 130;  // the export table's one column
+const std::string kBlankLine(100, ' ');
+const std::string kColumnHeader =
+    "SEQ  COMPOSICAO   UNID     QUANTIDADE                PRECO           TOTALs/BDI  BDI    "
+    "TOTALc/BDI";
+
+void append(Runtime& rt, XlsListing& run, std::string line) {
+  run.LINHA = std::move(line);
+  GRAVANDO(rt, run);
+}
+
+void fail(Runtime& rt, const std::string& text) {
+  rt.screen.put(20, 3, text);
+  rt.keys.wait_key();
+}
+
+void clear_work_rows(Runtime& rt) {
+  rt.screen.clear(20, 3, 20, 75);
+  rt.screen.clear(5, 0, 18, 77);
+}
+
+// A column that the listing reads and the proposal lacks (or that is not numeric where a
+// number is summed); empty when all are there.
+std::string missing_column(const Table& t) {
+  for (const char* name : {"ORCAMENTO", "NORDEM", "COMPOSICAO", "UNIDADE"})
+    if (!t.has_column(name)) return name;
+  for (const char* name : {"QUANTIDADE", "VALOR", "BDIN", "PERCENTUAL"}) {
+    const platform::Column* c = t.column(name);
+    if (!c || (c->type != 'N' && c->type != 'F')) return name;
+  }
+  return {};
+}
+
+std::string trimmed(const std::string& s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string money(double v) { return format_fixed(v, 17, 2); }
+
+std::string detail_line(const Table& t, const tables::ItemTotals& item) {
+  std::string line = t.text("NORDEM");
+  line.append(5, ' ').append(t.text("COMPOSICAO"));
+  line.append(3, ' ').append(t.text("UNIDADE"));
+  line.append(13, ' ').append(format_fixed(t.number("QUANTIDADE"), 10, 2));
+  line.append(13, ' ').append(money(t.number("VALOR")));
+  line.append(1, ' ').append(money(item.without_overhead));
+  line.append(2, ' ').append(format_fixed(t.number("BDIN"), 6, 2));
+  line.append(money(item.with_overhead));
+  return line;
+}
+
+// The overhead-rate groups of the proposal, in "indice" order: up to three rates, each taken
+// from the first row that differs from the groups found before, with the overhead of every
+// row of that rate. A rate that was not found compares as 0.
+struct RateGroups {
+  double rate[3] = {0, 0, 0};
+  double overhead[3] = {0, 0, 0};
+};
+
+RateGroups scan_rate_groups(Table& t) {
+  RateGroups g;
+  bool found[3] = {false, false, false};
+  for (t.go_top(); !t.eof(); t.skip()) {
+    const double bdin = t.number("BDIN");
+    if (!found[0]) {
+      found[0] = true;
+      g.rate[0] = bdin;
+    }
+    if (!found[1] && bdin != g.rate[0]) {
+      found[1] = true;
+      g.rate[1] = bdin;
+    }
+    if (!found[2] && bdin != g.rate[0] && bdin != g.rate[1]) {
+      found[2] = true;
+      g.rate[2] = bdin;
+    }
+    const double overhead = tables::item_totals(t).overhead;
+    for (int i = 0; i < 3; ++i)
+      if (bdin == g.rate[i]) g.overhead[i] += overhead;
+  }
+  return g;
+}
+
+// Every line after the confirmation: the header, the items budget by budget, the totals
+// and the groups.
+void write_listing(Runtime& rt) {
+  Table& t = rt.tables.table();
+  XlsListing run;
+  double T1 = 0, T2 = 0;
+  std::string ORCANT = t.text("ORCAMENTO");
+  CABECXLS(rt, run);
+  for (; !t.eof(); t.skip()) {
+    const std::string orcamento = t.text("ORCAMENTO");
+    if (orcamento != ORCANT) {
+      append(rt, run, "TOTAL ORCAM.........: " + money(T2));
+      T2 = 0;
+      append(rt, run, kBlankLine);
+      append(rt, run, "NUMERO DO ORCAMENTO: " + orcamento);
+      ORCANT = orcamento;
+      append(rt, run, kColumnHeader);
+    }
+    const tables::ItemTotals item = tables::item_totals(t);
+    append(rt, run, detail_line(t, item));
+    T1 += item.without_overhead;
+    T2 += item.with_overhead;
+  }
+
+  append(rt, run, "TOTAL ORCAM...............: " + money(T2));
+  append(rt, run, kBlankLine);
+  append(rt, run, kBlankLine);
+  append(rt, run, "TOTAL GERAL SEM BDI.......: " + money(T1));
+  append(rt, run, kBlankLine);
+
+  const RateGroups g = scan_rate_groups(t);
+  static const char* const kLabels[3] = {"BDI Padrao      (", "BDI Diferencial (",
+                                         "BDI Fantasma    ("};
+  const std::string dots = ")................: ";
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0 && g.rate[i] == 0) continue;
+    append(rt, run,
+           kLabels[i] + trimmed(format_fixed(g.rate[i], 6, 2)) + dots + money(g.overhead[i]));
+  }
+  const double TOTALBDI = g.overhead[0] + g.overhead[1] + g.overhead[2];
+  append(rt, run, "Total de BDI    (" + std::string(6, ' ') + dots + money(TOTALBDI));
+  append(rt, run, kBlankLine);
+  const double T3 = T1 + g.overhead[0] + g.overhead[1] + g.overhead[2];
+  append(rt, run, "TOTAL GERAL COM BDI.......: " + money(T3));
+}
+
+std::string current_folder() {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : here.string();
+}
+
+}  // namespace
+
+void GRAVANDO(Runtime& rt, const XlsListing& run) {
+  rt.tables.select(2);
+  Table& exported = rt.tables.table();
+  exported.append_blank();
+  exported.write_text("DRUX", run.LINHA);
+  rt.tables.select(1);
+}
+
+void CABECXLS(Runtime& rt, XlsListing& run) {
+  const Table& t = rt.tables.table();
+  const std::string hyphens(126, '-');
+  append(rt, run, hyphens);
+  append(rt, run, "DATA : " + rt.today());
+  append(rt, run,
+         "LISTAGEM DE ORCAMENTOS           ANEXO D           pag:" + format_fixed(run.PAG, 3, 0));
+  append(rt, run, hyphens);
+  append(rt, run,
+         "NUMERO DO ORCAMENTO: " + t.text("ORCAMENTO") +
+             "       Desconto: " + format_fixed(t.number("PERCENTUAL"), 6, 2));
+  append(rt, run, kColumnHeader);
+  run.PAG += 1;
+}
+
+std::string closing_note(const std::string& file, const std::string& folder) {
+  const std::string head = platform::cp437("O arquivo se chamará: ") + file + " na pasta ";
+  std::string place = platform::cp437_from_utf8(folder, [](char32_t) { return '?'; });
+  const size_t room = head.size() < 60 ? 60 - head.size() : 0;
+  if (place.size() > room) {
+    const size_t keep = room > 3 ? room - 3 : 0;
+    std::string tail = place.substr(place.size() - keep);
+    // Start the tail at a folder boundary when there is one.
+    if (const size_t slash = tail.find('/');
+        slash != std::string::npos && slash > 0 && slash + 1 < tail.size())
+      tail.erase(0, slash);
+    place = std::string("...").substr(0, room) + tail;
+  }
+  return head + place;
+}
+
+void RELATXLS(Runtime& rt) {
+  std::string CONF = " ";
+  std::string ORC(6, ' ');
+
+  rt.screen.clear(4, 0, 24, rt.screen.max_col());
+  rt.screen.put(2, 41, "RELATXLS");
+  rt.screen.put(10, 10, "QUAL O ORCAMENTO? ");
+  platform::add_text_field(rt, 10, 29, ORC, "@R X999/99");
+  platform::READ(rt);
+  if (ORC.find_first_not_of(' ') == std::string::npos) return;
+
+  const std::string ARQUIVO = tables::proposal_file_name(ORC);
+  const std::string ARQUIVO1 = "X" + ORC + ".DBF";
+  const std::string ARQFINAL = "X" + ORC + ".xls";
+  // A number that would put a path separator into the names touches no file at all: why
+  // stands on row 23, and the proposal counts as missing.
+  if (!tables::refused_file_name(ARQUIVO).empty()) {
+    tables::table_file_exists(rt, ARQUIVO);
+    fail(rt, "Arquivo de proposta inexistente!!!");
+    return;
+  }
+
+  tables::CRIASTRU(rt, ARQUIVO1);
+  rt.tables.select(2);
+  if (!tables::ABRE(rt, ARQUIVO1)) {
+    fail(rt, "Arquivo sendo usado!!!!!");
+    return;
+  }
+  rt.tables.select(1);
+  if (!tables::table_file_exists(rt, ARQUIVO)) {
+    fail(rt, "Arquivo de proposta inexistente!!!");
+    return;
+  }
+  if (!tables::ABRE(rt, ARQUIVO)) {
+    fail(rt, "Arquivo sendo usado!!!!!");
+    return;
+  }
+  if (const std::string column = missing_column(rt.tables.table()); !column.empty()) {
+    fail(rt, "Proposta sem a coluna " + column + "!!!");
+    return;
+  }
+  tables::build_index(rt, tables::kIndice);
+
+  rt.screen.box(19, 0, 21, 79, 2);
+  rt.screen.put(20, 3, "Cria arquivo para o EXCEL? <S> p/confirmar...");
+  platform::add_text_field(rt, 20, 49, CONF, "!");
+  platform::READ(rt);
+  if (CONF != "S") {
+    clear_work_rows(rt);
+    return;
+  }
+
+  write_listing(rt);
+
+  // The export table is closed before it is renamed; the rename never replaces an ".xls"
+  // that is there already (the user may have edited it), so the note and the opener name
+  // whichever file really holds this listing.
+  rt.tables.close_all();
+  rt.tables.select(1);
+  const std::string listing = platform::rename_no_replace(ARQUIVO1, ARQFINAL) ? ARQFINAL : ARQUIVO1;
+  const std::string folder = current_folder();
+  shell::MENSAGEM(rt, 22, 10, closing_note(listing, folder));
+  clear_work_rows(rt);
+  platform::open_document(rt.settings.opener, (std::filesystem::path(folder) / listing).string());
+}
 
 }  // namespace reports
