@@ -5,12 +5,11 @@
 
 #include "platform/command.h"
 #include "platform/cp437.h"
-#include "platform/fields.h"
 #include "platform/format.h"
 #include "platform/table/table.h"
+#include "reports/report_proposal.h"
 #include "shell/dialogs.h"
 #include "tables/export_table.h"
-#include "tables/indexes.h"
 #include "tables/money.h"
 #include "tables/proposal.h"
 #include "tables/proposal_name.h"
@@ -23,7 +22,6 @@ using platform::Table;
 
 namespace {
 
-constexpr int kLineWidth = 130;  // the export table's one column
 const std::string kBlankLine(100, ' ');
 const std::string kColumnHeader =
     "SEQ  COMPOSICAO   UNID     QUANTIDADE                PRECO           TOTALs/BDI  BDI    "
@@ -34,26 +32,10 @@ void append(Runtime& rt, XlsListing& run, std::string line) {
   GRAVANDO(rt, run);
 }
 
-void fail(Runtime& rt, const std::string& text) {
-  rt.screen.put(20, 3, text);
-  rt.keys.wait_key();
-}
-
-void clear_work_rows(Runtime& rt) {
-  rt.screen.clear(20, 3, 20, 75);
-  rt.screen.clear(5, 0, 18, 77);
-}
-
-// A column that the listing reads and the proposal lacks (or that is not numeric where a
-// number is summed); empty when all are there.
-std::string missing_column(const Table& t) {
-  for (const char* name : {"ORCAMENTO", "NORDEM", "COMPOSICAO", "UNIDADE"})
-    if (!t.has_column(name)) return name;
-  for (const char* name : {"QUANTIDADE", "VALOR", "BDIN", "PERCENTUAL"}) {
-    const platform::Column* c = t.column(name);
-    if (!c || (c->type != 'N' && c->type != 'F')) return name;
-  }
-  return {};
+// The column that only this listing reads besides those the reports share.
+bool has_number_column(const Table& t, const char* name) {
+  const platform::Column* c = t.column(name);
+  return c && (c->type == 'N' || c->type == 'F');
 }
 
 std::string trimmed(const std::string& s) {
@@ -202,15 +184,10 @@ std::string closing_note(const std::string& file, const std::string& folder) {
 }
 
 void RELATXLS(Runtime& rt) {
-  std::string CONF = " ";
   std::string ORC(6, ' ');
-
   rt.screen.clear(4, 0, 24, rt.screen.max_col());
   rt.screen.put(2, 41, "RELATXLS");
-  rt.screen.put(10, 10, "QUAL O ORCAMENTO? ");
-  platform::add_text_field(rt, 10, 29, ORC, "@R X999/99");
-  platform::READ(rt);
-  if (ORC.find_first_not_of(' ') == std::string::npos) return;
+  if (!ask_report_proposal(rt, ORC)) return;
 
   const std::string ARQUIVO = tables::proposal_file_name(ORC);
   const std::string ARQUIVO1 = "X" + ORC + ".DBF";
@@ -219,37 +196,25 @@ void RELATXLS(Runtime& rt) {
   // stands on row 23, and the proposal counts as missing.
   if (!tables::refused_file_name(ARQUIVO).empty()) {
     tables::table_file_exists(rt, ARQUIVO);
-    fail(rt, "Arquivo de proposta inexistente!!!");
+    show_report_failure(rt, "Arquivo de proposta inexistente!!!");
     return;
   }
 
+  // The export table is created, or emptied, before the proposal is looked for.
   tables::CRIASTRU(rt, ARQUIVO1);
   rt.tables.select(2);
   if (!tables::ABRE(rt, ARQUIVO1)) {
-    fail(rt, "Arquivo sendo usado!!!!!");
+    show_report_failure(rt, "Arquivo sendo usado!!!!!");
     return;
   }
   rt.tables.select(1);
-  if (!tables::table_file_exists(rt, ARQUIVO)) {
-    fail(rt, "Arquivo de proposta inexistente!!!");
+  if (!open_report_proposal(rt, ORC)) return;
+  if (!has_number_column(rt.tables.table(), "PERCENTUAL")) {
+    show_report_failure(rt, "Proposta sem a coluna PERCENTUAL!!!");
     return;
   }
-  if (!tables::ABRE(rt, ARQUIVO)) {
-    fail(rt, "Arquivo sendo usado!!!!!");
-    return;
-  }
-  if (const std::string column = missing_column(rt.tables.table()); !column.empty()) {
-    fail(rt, "Proposta sem a coluna " + column + "!!!");
-    return;
-  }
-  tables::build_index(rt, tables::kIndice);
-
-  rt.screen.box(19, 0, 21, 79, 2);
-  rt.screen.put(20, 3, "Cria arquivo para o EXCEL? <S> p/confirmar...");
-  platform::add_text_field(rt, 20, 49, CONF, "!");
-  platform::READ(rt);
-  if (CONF != "S") {
-    clear_work_rows(rt);
+  if (!confirm_report(rt, "Cria arquivo para o EXCEL? <S> p/confirmar...")) {
+    clear_report_area(rt);
     return;
   }
 
@@ -263,7 +228,7 @@ void RELATXLS(Runtime& rt) {
   const std::string listing = platform::rename_no_replace(ARQUIVO1, ARQFINAL) ? ARQFINAL : ARQUIVO1;
   const std::string folder = current_folder();
   shell::MENSAGEM(rt, 22, 10, closing_note(listing, folder));
-  clear_work_rows(rt);
+  clear_report_area(rt);
   platform::open_document(rt.settings.opener, (std::filesystem::path(folder) / listing).string());
 }
 
