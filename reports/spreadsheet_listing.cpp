@@ -1,10 +1,12 @@
 #include "reports/spreadsheet_listing.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/command.h"
 #include "platform/cp437.h"
+#include "platform/errors.h"
 #include "platform/format.h"
 #include "platform/table/table.h"
 #include "reports/report_proposal.h"
@@ -26,6 +28,9 @@ const std::string kBlankLine(100, ' ');
 const std::string kColumnHeader =
     "SEQ  COMPOSICAO   UNID     QUANTIDADE                PRECO           TOTALs/BDI  BDI    "
     "TOTALc/BDI";
+
+// Rows that GRAVANDO holds before it writes them, in bytes.
+constexpr size_t kBatchBytes = 256 * 1024;
 
 void append(Runtime& rt, XlsListing& run, std::string line) {
   run.LINHA = std::move(line);
@@ -59,59 +64,58 @@ std::string detail_line(const Table& t, const tables::ItemTotals& item) {
 }
 
 // The overhead-rate groups of the proposal, in "indice" order: up to three rates, each taken
-// from the first row that differs from the groups found before, with the overhead of every
-// row of that rate. A rate that was not found compares as 0.
-struct RateGroups {
+// from the first row whose rate differs from the groups found before, and the overhead of
+// every row of each rate. A rate that was not found compares as 0.
+class RateGroups {
+ public:
+  void add(double bdin, double overhead) {
+    if (!found_[0]) {
+      found_[0] = true;
+      rate[0] = bdin;
+    }
+    if (!found_[1] && bdin != rate[0]) {
+      found_[1] = true;
+      rate[1] = bdin;
+    }
+    if (!found_[2] && bdin != rate[0] && bdin != rate[1]) {
+      found_[2] = true;
+      rate[2] = bdin;
+    }
+    for (int i = 0; i < 3; ++i)
+      if (bdin == rate[i]) sum[i] += overhead;
+  }
   double rate[3] = {0, 0, 0};
-  double overhead[3] = {0, 0, 0};
+  double sum[3] = {0, 0, 0};
+
+ private:
+  bool found_[3] = {false, false, false};
 };
 
-RateGroups scan_rate_groups(Table& t) {
-  RateGroups g;
-  bool found[3] = {false, false, false};
-  for (t.go_top(); !t.eof(); t.skip()) {
-    const double bdin = t.number("BDIN");
-    if (!found[0]) {
-      found[0] = true;
-      g.rate[0] = bdin;
-    }
-    if (!found[1] && bdin != g.rate[0]) {
-      found[1] = true;
-      g.rate[1] = bdin;
-    }
-    if (!found[2] && bdin != g.rate[0] && bdin != g.rate[1]) {
-      found[2] = true;
-      g.rate[2] = bdin;
-    }
-    const double overhead = tables::item_totals(t).overhead;
-    for (int i = 0; i < 3; ++i)
-      if (bdin == g.rate[i]) g.overhead[i] += overhead;
-  }
-  return g;
-}
-
-// Every line after the confirmation: the header, the items budget by budget, the totals
-// and the groups.
+// Every line after the confirmation, in one pass over the rows in "indice" order: the
+// header, the items budget by budget, the totals and the groups. The groups are gathered in
+// the same pass; they come out as a second pass over the same rows would give them.
 void write_listing(Runtime& rt) {
   Table& t = rt.tables.table();
   XlsListing run;
+  RateGroups groups;
   double T1 = 0, T2 = 0;
   std::string ORCANT = t.text("ORCAMENTO");
   CABECXLS(rt, run);
   for (; !t.eof(); t.skip()) {
-    const std::string orcamento = t.text("ORCAMENTO");
+    std::string orcamento = t.text("ORCAMENTO");
     if (orcamento != ORCANT) {
       append(rt, run, "TOTAL ORCAM.........: " + money(T2));
       T2 = 0;
       append(rt, run, kBlankLine);
       append(rt, run, "NUMERO DO ORCAMENTO: " + orcamento);
-      ORCANT = orcamento;
+      ORCANT = std::move(orcamento);
       append(rt, run, kColumnHeader);
     }
     const tables::ItemTotals item = tables::item_totals(t);
     append(rt, run, detail_line(t, item));
     T1 += item.without_overhead;
     T2 += item.with_overhead;
+    groups.add(t.number("BDIN"), item.overhead);
   }
 
   append(rt, run, "TOTAL ORCAM...............: " + money(T2));
@@ -120,20 +124,20 @@ void write_listing(Runtime& rt) {
   append(rt, run, "TOTAL GERAL SEM BDI.......: " + money(T1));
   append(rt, run, kBlankLine);
 
-  const RateGroups g = scan_rate_groups(t);
   static const char* const kLabels[3] = {"BDI Padrao      (", "BDI Diferencial (",
                                          "BDI Fantasma    ("};
   const std::string dots = ")................: ";
   for (int i = 0; i < 3; ++i) {
-    if (i > 0 && g.rate[i] == 0) continue;
+    if (i > 0 && groups.rate[i] == 0) continue;
     append(rt, run,
-           kLabels[i] + trimmed(format_fixed(g.rate[i], 6, 2)) + dots + money(g.overhead[i]));
+           kLabels[i] + trimmed(format_fixed(groups.rate[i], 6, 2)) + dots + money(groups.sum[i]));
   }
-  const double TOTALBDI = g.overhead[0] + g.overhead[1] + g.overhead[2];
+  const double TOTALBDI = groups.sum[0] + groups.sum[1] + groups.sum[2];
   append(rt, run, "Total de BDI    (" + std::string(6, ' ') + dots + money(TOTALBDI));
   append(rt, run, kBlankLine);
-  const double T3 = T1 + g.overhead[0] + g.overhead[1] + g.overhead[2];
+  const double T3 = T1 + groups.sum[0] + groups.sum[1] + groups.sum[2];
   append(rt, run, "TOTAL GERAL COM BDI.......: " + money(T3));
+  flush_listing(rt, run);
 }
 
 std::string current_folder() {
@@ -144,11 +148,29 @@ std::string current_folder() {
 
 }  // namespace
 
-void GRAVANDO(Runtime& rt, const XlsListing& run) {
+void GRAVANDO(Runtime& rt, XlsListing& run) {
   rt.tables.select(2);
-  Table& exported = rt.tables.table();
-  exported.append_blank();
-  exported.write_text("DRUX", run.LINHA);
+  const Table& exported = rt.tables.table();
+  const platform::Column* drux = exported.column("DRUX");
+  if (!drux)
+    throw platform::TableError("A tabela " + exported.file_name() + " nao tem a coluna DRUX.");
+  size_t length = 1;
+  for (const platform::Column& c : exported.columns())
+    length = std::max(length, static_cast<size_t>(c.offset + c.width));
+  std::string row(length, ' ');
+  const auto width = static_cast<size_t>(drux->width);
+  row.replace(static_cast<size_t>(drux->offset), std::min(run.LINHA.size(), width), run.LINHA, 0,
+              width);
+  run.pending += row;
+  rt.tables.select(1);
+  if (run.pending.size() >= kBatchBytes) flush_listing(rt, run);
+}
+
+void flush_listing(Runtime& rt, XlsListing& run) {
+  rt.tables.select(2);
+  platform::with_error_dialog(
+      rt, [&] { rt.tables.table().append_rows(run.pending); }, platform::kAllowRetry);
+  run.pending.clear();
   rt.tables.select(1);
 }
 

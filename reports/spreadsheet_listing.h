@@ -11,8 +11,9 @@ namespace reports {
 
 // The variables of one listing that its two helpers read and change.
 struct XlsListing {
-  int PAG = 1;        // the page number that the header shows (always 1: one header)
-  std::string LINHA;  // the next line to append
+  int PAG = 1;          // the page number that the header shows (always 1: one header)
+  std::string LINHA;    // the next line to append
+  std::string pending;  // rows appended and not yet written to the file
 };
 
 // Asks "QUAL O ORCAMENTO? " (row 10) and, for a number that is not blank, creates or empties
@@ -32,8 +33,13 @@ void RELATXLS(platform::Runtime& rt);
 void CABECXLS(platform::Runtime& rt, XlsListing& run);
 
 // Appends run.LINHA, cut or blank-padded to 130 characters, as a new row of the export table
-// in work area 2, and selects work area 1 (whatever was selected before).
-void GRAVANDO(platform::Runtime& rt, const XlsListing& run);
+// in work area 2, and selects work area 1 (whatever was selected before). The rows are
+// written to the file in batches of many rows; flush_listing() writes the rest.
+void GRAVANDO(platform::Runtime& rt, XlsListing& run);
+
+// Writes the rows that GRAVANDO holds back into the export table in work area 2, and
+// selects work area 1. A failed write goes to the error dialog (Retry writes again).
+void flush_listing(platform::Runtime& rt, XlsListing& run);
 
 // The closing note for the file that holds the listing, in the folder: "O arquivo se
 // chamará: " + file + " na pasta " + folder, the folder (UTF-8 as the system gives it;
