@@ -21,7 +21,7 @@ namespace {
 constexpr char kEndOfFile = 0x1A;
 constexpr char kEndOfColumns = 0x0D;
 constexpr std::size_t kReadAhead = 64 * 1024;
-constexpr std::size_t kReadAround = 2 * 1024;
+constexpr std::size_t kReadAround = 512;
 
 unsigned u8(std::string_view b, std::size_t at) { return static_cast<unsigned char>(b[at]); }
 unsigned u16(std::string_view b, std::size_t at) { return u8(b, at) | (u8(b, at + 1) << 8); }
