@@ -361,6 +361,14 @@ TEST(SpreadsheetListing, StoppingBeforeTheListingLeavesAnEmptyExportTable) {
     EXPECT_EQ(s.rt.tables.selected(), 1);
     EXPECT_NE(s.rt.tables.in(2), nullptr);
   }
+  {
+    XlsScenario s;  // a number typed in part: names with blanks, used as they are
+    s.make({row("001", "0001", "0101", "un", 1, 5, 10)});
+    s.term.type("A12\r ");
+    RELATXLS(s.rt);
+    EXPECT_EQ(s.shown(-1).text(20, 3, 34), "Arquivo de proposta inexistente!!!");
+    EXPECT_EQ(read_file("XA12   .DBF"), empty);
+  }
   for (int leave : {int{'\r'}, platform::key::kEsc}) {
     XlsScenario s;  // blank number
     s.term.push(leave);
@@ -375,6 +383,39 @@ TEST(SpreadsheetListing, StoppingBeforeTheListingLeavesAnEmptyExportTable) {
     EXPECT_EQ(s.shown(-1).text(20, 3, 34), "Arquivo de proposta inexistente!!!");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
   }
+}
+
+// Another copy of the program holding the export table: its creation goes to the error
+// dialog, and after "Prosseguir" and a "N" to the retry question the listing stops.
+TEST(SpreadsheetListing, AnExportTableHeldElsewhereStopsTheListing) {
+  XlsScenario s;
+  s.make({row("001", "0001", "0101", "un", 1, 5, 10)});
+  s.folder.write(kExport, export_bytes({"held"}));
+  auto holder = platform::Table::open_exclusive(kExport);
+  ASSERT_TRUE(holder);
+  s.term.type(kNumber);
+  s.term.type("pn ");
+  RELATXLS(s.rt);
+  EXPECT_EQ(s.term.pending(), 0u);
+  EXPECT_EQ(s.shown(-1).text(20, 3, 24), "Arquivo sendo usado!!!!!");
+  EXPECT_EQ(s.rt.tables.in(2), nullptr);
+  holder.reset();
+  EXPECT_EQ(rows_of(kExport), std::vector<std::string>{"held"});
+  EXPECT_FALSE(std::filesystem::exists(kSheet));
+}
+
+// A proposal without the discount column is refused with a message, not ended by an error.
+TEST(SpreadsheetListing, AProposalWithoutTheDiscountColumnIsRefused) {
+  XlsScenario s;
+  std::vector<platform::ColumnSpec> cols = testing_support::proposal_columns();
+  cols.pop_back();  // PERCENTUAL
+  platform::DbfFile::create(kProposal, cols, 0);
+  s.term.type(kNumber);
+  s.term.push(' ');
+  RELATXLS(s.rt);
+  EXPECT_EQ(s.shown(-1).text(20, 3, 35), "Proposta sem a coluna PERCENTUAL!!!");
+  EXPECT_EQ(read_file(kExport), export_bytes({}));
+  EXPECT_FALSE(std::filesystem::exists(kSheet));
 }
 
 TEST(SpreadsheetListing, AMissingOpenerStillLeavesTheListingNamedInTheNote) {
