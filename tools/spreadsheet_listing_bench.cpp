@@ -1,10 +1,12 @@
 // Benchmark (not a test): the spreadsheet listing of a generated proposal, timed in the same
 // run against `LC_ALL=C sort` of the same rows written one per line.
 //
-//   build-bench/spreadsheet_listing_bench [rows ...] [--dir FOLDER]   (default: 1000000)
+//   build-bench/spreadsheet_listing_bench [rows ...] [--ordered] [--dir FOLDER]
+//                                                                      (default: 1000000)
 //
-// For each size it writes a proposal table of that many rows in no particular order (a few
-// hundred budgets, four overhead rates) and the file of its rows as text, then times, each
+// For each size it writes a proposal table of that many rows (a few hundred budgets, four
+// overhead rates), in no particular order, or with --ordered in the order of its index as
+// proposals usually arrive, and the file of its rows as text, then times, each
 // in a process of its own and best of three: RELATXLS from the typed proposal number to its
 // return on a headless terminal (export table created, "indice" built, every line
 // appended, the table renamed to ".xls", the opener "true" run); and sort reading the rows
@@ -49,7 +51,8 @@ const std::vector<platform::ColumnSpec> kColumns{
 };
 
 // Writes the proposal "DB00001.DBF" of n rows into the folder and the file of its rows.
-void generate(const std::string& folder, const std::string& rows_file, std::uint32_t n) {
+void generate(const std::string& folder, const std::string& rows_file, std::uint32_t n,
+              bool ordered) {
   const std::string table = folder + "/DB00001.DBF";
   platform::DbfFile::create(table, kColumns, std::time(nullptr));
   auto file = platform::DbfFile::open_exclusive(table);
@@ -66,8 +69,13 @@ void generate(const std::string& folder, const std::string& rows_file, std::uint
     rows.assign(batch * len, ' ');
     for (std::uint32_t i = 0; i < batch; ++i) {
       char* r = rows.data() + i * len;
-      std::snprintf(buf, sizeof buf, "%-6d%04d%02d.%03d.%03d   ", 1 + num(300), 1 + num(9999),
-                    1 + num(20), num(1000), num(1000));
+      const std::uint32_t k = done + i;
+      if (ordered)
+        std::snprintf(buf, sizeof buf, "%06u%04u%02d.%03d.%03d   ", 1 + k / 3500, 1 + k % 3500,
+                      1 + num(20), num(1000), num(1000));
+      else
+        std::snprintf(buf, sizeof buf, "%-6d%04d%02d.%03d.%03d   ", 1 + num(300), 1 + num(9999),
+                      1 + num(20), num(1000), num(1000));
       std::memcpy(r + 1, buf, 23);
       std::memcpy(r + 24, "SERVICO DE OBRA GERADO PARA MEDIR A LISTAGEM EM PLANILHA    ", 60);
       std::memcpy(r + 84, "M2   ", 5);
@@ -161,8 +169,11 @@ Run best_of_three(Run (*f)(const std::string&, const std::string&), const std::s
 int main(int argc, char** argv) {
   std::vector<std::uint32_t> sizes;
   std::string folder;
+  bool ordered = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc)
+    if (std::strcmp(argv[i], "--ordered") == 0)
+      ordered = true;
+    else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc)
       folder = argv[++i];
     else
       sizes.push_back(static_cast<std::uint32_t>(std::strtoul(argv[i], nullptr, 10)));
@@ -175,14 +186,15 @@ int main(int argc, char** argv) {
   }
   folder = std::filesystem::absolute(folder).string();
 
+  std::printf("rows %s\n", ordered ? "in index order" : "in no particular order");
   std::printf("%10s %12s %12s %7s %16s %14s %18s\n", "rows", "listing (s)", "sort (s)", "ratio",
               "listing peak MB", "sort peak MB", "peak at 1/10 MB");
   bool on_target = true;
   for (std::uint32_t n : sizes) {
     const std::string rows = folder + "/rows.txt";
-    generate(folder, rows, std::max<std::uint32_t>(1, n / 10));
+    generate(folder, rows, std::max<std::uint32_t>(1, n / 10), ordered);
     const Run tenth = time_listing(folder, rows);
-    generate(folder, rows, n);
+    generate(folder, rows, n, ordered);
     const Run listing = best_of_three(time_listing, folder, rows);
     const Run sort = best_of_three(time_sort, rows, folder + "/sorted.txt");
     const double ratio = listing.seconds / sort.seconds;
