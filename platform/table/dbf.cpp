@@ -21,7 +21,6 @@ namespace {
 constexpr char kEndOfFile = 0x1A;
 constexpr char kEndOfColumns = 0x0D;
 constexpr std::size_t kReadAhead = 64 * 1024;
-constexpr std::size_t kReadAround = 512;
 
 unsigned u8(std::string_view b, std::size_t at) { return static_cast<unsigned char>(b[at]); }
 unsigned u16(std::string_view b, std::size_t at) { return u8(b, at) | (u8(b, at + 1) << 8); }
@@ -310,12 +309,14 @@ void DbfFile::read_row(std::uint32_t n, char* out) {
   if (n < cache_first_ || n >= cache_first_ + cache_count_) {
     if (n < 1 || n > header_.row_count)
       throw TableError(cp437("Linha fora da tabela ") + path_ + ".");
-    // Reading on from the rows held reads far ahead; a jump elsewhere (rows taken in the
-    // order of an index) reads only a little, so scattered rows cost no large copies.
-    const bool onward = cache_count_ > 0 && n == cache_first_ + cache_count_;
-    const std::size_t ahead = onward ? kReadAhead : kReadAround;
-    const std::uint32_t rows = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(std::max<std::size_t>(1, ahead / len), header_.row_count - n + 1));
+    // Read ahead only for a row that follows the cached ones (or the first row): a scan in
+    // row order. A jump (an index order over unsorted rows) reads the one row, rather than
+    // copying a block for each row visited.
+    const bool sequential = n == 1 || n == cache_first_ + cache_count_;
+    const std::uint32_t rows =
+        sequential ? static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                         std::max<std::size_t>(1, kReadAhead / len), header_.row_count - n + 1))
+                   : 1;
     cache_.resize(rows * len);
     cache_count_ = 0;
     read_rows(n, rows, cache_.data());
