@@ -11,8 +11,9 @@
 // return on a headless terminal (export table created, "indice" built, every line
 // appended, the table renamed to ".xls", the opener "true" run); and sort reading the rows
 // and writing them sorted to a file. It prints both times, their ratio and the peak memory
-// (maximum resident set) of each, and the peak of the listing on a tenth of the rows, which
-// shows whether the listing's own memory grows with the table. Target: ratio at most 1.5 on
+// (maximum resident set) of each; then the index build alone, whose time and memory are part
+// of the listing's, and the listing's peak on a tenth of the rows. The listing streams: its
+// peak stays that of the index build plus a few megabytes. Target: ratio at most 1.5 on
 // 1 000 000 rows.
 #include <spawn.h>
 #include <sys/resource.h>
@@ -135,6 +136,25 @@ Run time_listing(const std::string& folder, const std::string&) {
   return wait_for(pid, t0);
 }
 
+// The index build alone (open, build "indice", close): the share of the listing that is not
+// the listing's own, in time and in memory (the engine holds the index's keys in memory).
+Run time_index(const std::string& folder, const std::string&) {
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    try {
+      auto t = platform::Table::open_exclusive(folder + "/DB00001.DBF", true);
+      t->build_index(folder + "/indice", "orcamento+nordem+composicao");
+      t->close();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  return wait_for(pid, t0);
+}
+
 Run time_sort(const std::string& rows, const std::string& sorted) {
   std::vector<std::string> env_strings{"LC_ALL=C"};
   for (char** e = environ; *e; ++e)
@@ -187,8 +207,9 @@ int main(int argc, char** argv) {
   folder = std::filesystem::absolute(folder).string();
 
   std::printf("rows %s\n", ordered ? "in index order" : "in no particular order");
-  std::printf("%10s %12s %12s %7s %16s %14s %18s\n", "rows", "listing (s)", "sort (s)", "ratio",
-              "listing peak MB", "sort peak MB", "peak at 1/10 MB");
+  std::printf("%10s %12s %12s %7s %10s %16s %14s %14s %18s\n", "rows", "listing (s)", "sort (s)",
+              "ratio", "index (s)", "listing peak MB", "sort peak MB", "index peak MB",
+              "peak at 1/10 MB");
   bool on_target = true;
   for (std::uint32_t n : sizes) {
     const std::string rows = folder + "/rows.txt";
@@ -197,9 +218,11 @@ int main(int argc, char** argv) {
     generate(folder, rows, n, ordered);
     const Run listing = best_of_three(time_listing, folder, rows);
     const Run sort = best_of_three(time_sort, rows, folder + "/sorted.txt");
+    const Run index = best_of_three(time_index, folder, rows);
     const double ratio = listing.seconds / sort.seconds;
-    std::printf("%10u %12.3f %12.3f %7.2f %16.1f %14.1f %18.1f\n", n, listing.seconds, sort.seconds,
-                ratio, listing.peak_kib / 1024.0, sort.peak_kib / 1024.0, tenth.peak_kib / 1024.0);
+    std::printf("%10u %12.3f %12.3f %7.2f %10.3f %16.1f %14.1f %14.1f %18.1f\n", n, listing.seconds,
+                sort.seconds, ratio, index.seconds, listing.peak_kib / 1024.0,
+                sort.peak_kib / 1024.0, index.peak_kib / 1024.0, tenth.peak_kib / 1024.0);
     if (n >= 1000000 && ratio > 1.5) on_target = false;
   }
   std::printf("target (spreadsheet listing <= 1.5 x sort on 1 000 000 rows): %s\n",
