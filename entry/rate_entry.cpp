@@ -3,6 +3,7 @@
 #include "entry/entry_prompts.h"
 #include "entry/proposal_columns.h"
 #include "platform/errors.h"
+#include "platform/format.h"
 
 namespace entry {
 namespace {
@@ -53,12 +54,22 @@ bool ask_rates(platform::Runtime& rt, platform::Table& table, RateGroups& groups
 }
 
 void write_rates(platform::Runtime& rt, platform::Table& table, const RateGroups& groups) {
-  for (table.go_top(); !table.eof(); table.skip()) {
-    const std::optional<double> rate = groups.rate_for(table.number("BDI"));
-    if (!rate) continue;
+  // Runs of whole rows, each read and written back in one write: a run is replaced whole or
+  // not at all, so a row never stands half written. A failed run is tried again whole.
+  const platform::Column& bdi = *table.column("BDI");
+  auto rate_for_row = [&](std::string_view row) {
+    return groups.rate_for(platform::text_to_number(platform::Table::column_in(row, bdi)));
+  };
+  const std::uint32_t run = table.rows_per_write();
+  for (std::uint64_t first = 1; first <= table.row_count(); first += run) {
     platform::with_error_dialog(
-        rt, [&] { table.write_number("BDIN", *rate); }, platform::kAllowRetry);
+        rt,
+        [&] {
+          table.write_numbers("BDIN", static_cast<std::uint32_t>(first), run, rate_for_row);
+        },
+        platform::kAllowRetry);
   }
+  table.go_to(table.row_count() + 1);
 }
 
 }  // namespace entry

@@ -320,19 +320,26 @@ void DbfFile::read_row(std::uint32_t n, char* out) {
   std::memcpy(out, cache_.data() + (n - cache_first_) * len, len);
 }
 
-void DbfFile::write_row(std::uint32_t n, const char* row) {
+void DbfFile::write_row(std::uint32_t n, const char* row) { write_rows(n, 1, row); }
+
+void DbfFile::write_rows(std::uint32_t first, std::uint32_t count, const char* rows) {
   if (fd_ < 0) throw TableError(cp437("A tabela ") + path_ + cp437(" está fechada."));
-  if (n < 1 || n > header_.row_count)
+  if (first < 1 || count > header_.row_count || first - 1 > header_.row_count - count)
     throw TableError(cp437("Linha fora da tabela ") + path_ + ".");
-  const auto len = static_cast<std::size_t>(header_.row_length);
-  if (!write_at(fd_, row, len,
-                static_cast<std::uint64_t>(header_.header_length) +
-                    (n - 1) * static_cast<std::uint64_t>(len)))
+  if (count == 0) return;
+  const auto len = static_cast<std::uint64_t>(header_.row_length);
+  if (!write_at(fd_, rows, static_cast<std::size_t>(count * len),
+                static_cast<std::uint64_t>(header_.header_length) + (first - 1) * len))
     throw TableError(cp437("Nao foi possível gravar na tabela ") + path_ + ": " +
                      reason_for(errno) + ".");
   changed_ = true;
-  if (n >= cache_first_ && n < cache_first_ + cache_count_)
-    std::memcpy(cache_.data() + (n - cache_first_) * len, row, len);
+  // The rows read ahead that these replace.
+  const std::uint64_t from = std::max(first, cache_first_);
+  const std::uint64_t to = std::min<std::uint64_t>(std::uint64_t{first} + count,
+                                                   std::uint64_t{cache_first_} + cache_count_);
+  if (from < to)
+    std::memcpy(cache_.data() + (from - cache_first_) * len, rows + (from - first) * len,
+                static_cast<std::size_t>((to - from) * len));
 }
 
 std::uint32_t DbfFile::append_rows(const char* rows, std::uint32_t count) {
