@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "platform/cp437.h"
-#include "platform/run_errors.h"
 #include "platform/format.h"
+#include "platform/run_errors.h"
 
 namespace platform {
 namespace {
@@ -269,9 +269,8 @@ void Table::throw_misfit(const Column& c, double value) const {
   char shown[64];
   std::snprintf(shown, sizeof shown, "%.*f", c.decimals, value);
   throw DataWidthError(cp437("O número ") + shown + cp437(" nao cabe na coluna ") + c.name + " (" +
-                       std::to_string(c.width) + cp437(" posiçoes, ") +
-                       std::to_string(c.decimals) + cp437(" decimais) da tabela ") + file_name() +
-                       ".");
+                       std::to_string(c.width) + cp437(" posiçoes, ") + std::to_string(c.decimals) +
+                       cp437(" decimais) da tabela ") + file_name() + ".");
 }
 
 void Table::write_number(std::string_view name, double value) {
@@ -284,9 +283,23 @@ void Table::write_number(std::string_view name, double value) {
   write_column(c, text);
 }
 
-std::uint32_t Table::rows_per_write() const {
+std::uint32_t Table::rows_per_run() const {
   constexpr std::uint32_t kRunBytes = 1u << 20;
   return std::max<std::uint32_t>(1, kRunBytes / static_cast<std::uint32_t>(file_->row_length()));
+}
+
+void Table::visit_rows(std::uint32_t first, std::uint32_t count,
+                       const std::function<void(std::string_view row)>& each) {
+  if (first < 1 || first > row_count() || count == 0) return;
+  count = std::min(count, row_count() - first + 1);
+  const auto len = static_cast<std::size_t>(file_->row_length());
+  run_.resize(count * len);
+  file_->read_rows(first, count, run_.data());
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const char* row = run_.data() + i * len;
+    if (hide_deleted_ && row[0] == '*') continue;
+    each(std::string_view(row, len));
+  }
 }
 
 void Table::write_numbers(

@@ -45,6 +45,8 @@ class Table {
   const std::vector<Column>& columns() const { return file_->columns(); }
   // The column of that name (any case), or nullptr.
   const Column* column(std::string_view name) const;
+  // The same, throwing TableError when the table has no such column.
+  const Column& column_or_throw(std::string_view name) const;
   bool has_column(std::string_view name) const { return column(name) != nullptr; }
 
   void set_hide_deleted(bool on) { hide_deleted_ = on; }
@@ -105,8 +107,14 @@ class Table {
   // a failed write. Open indexes follow; the current row stays, read again.
   void write_numbers(std::string_view name, std::uint32_t first, std::uint32_t count,
                      const std::function<std::optional<double>(std::string_view row)>& value_for);
-  // The number of rows that one write_numbers() call should take: about a megabyte.
-  std::uint32_t rows_per_write() const;
+  // Reads rows `first` to first + count - 1 (cut at the last row) in one read and gives the
+  // bytes of each to `each`, in row-number order, not those that the hide-deleted setting
+  // passes over. The current row stays. Throws TableError when the read fails.
+  void visit_rows(std::uint32_t first, std::uint32_t count,
+                  const std::function<void(std::string_view row)>& each);
+  // The number of rows that one write_numbers() or visit_rows() call should take: about a
+  // megabyte.
+  std::uint32_t rows_per_run() const;
   // A column's bytes within the bytes of a row.
   static std::string_view column_in(std::string_view row, const Column& c) {
     return row.substr(static_cast<std::size_t>(c.offset), static_cast<std::size_t>(c.width));
@@ -142,7 +150,6 @@ class Table {
 
  private:
   Table(std::unique_ptr<DbfFile> file, bool hide_deleted);
-  const Column& column_or_throw(std::string_view name) const;
   void load(std::uint32_t n);
   void write_column(const Column& c, std::string_view bytes);
   [[noreturn]] void throw_misfit(const Column& c, double value) const;
@@ -163,8 +170,8 @@ class Table {
   // The current row's position in the active index, when known.
   std::size_t pos_ = 0;
   bool pos_known_ = false;
-  std::string probe_;  // a row read to test its mark
-  std::vector<char> run_;  // the rows of a write_numbers() run
+  std::string probe_;      // a row read to test its mark
+  std::vector<char> run_;  // the rows of a write_numbers() or visit_rows() run
 };
 
 }  // namespace platform

@@ -237,8 +237,7 @@ TEST(EntryRateWriteBack, RunsOfRowsGiveTheBytesOfTheRowByRowWrite) {
   {
     // Copies of the twelve rows make it three runs long and more, so that runs begin and
     // end inside the pattern.
-    const std::uint32_t wanted =
-        3 * platform::Table::open_exclusive(s.path())->rows_per_write() + 7;
+    const std::uint32_t wanted = 3 * platform::Table::open_exclusive(s.path())->rows_per_run() + 7;
     auto file = platform::DbfFile::open_exclusive(s.path());
     const auto len = static_cast<std::size_t>(file->row_length());
     std::string pattern(12 * len, ' ');

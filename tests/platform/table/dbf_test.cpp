@@ -155,7 +155,7 @@ TEST(DbfTable, WritesNumbersByTheFixedWidthRuleAndRefusesWhatDoesNotFit) {
   EXPECT_THROW(t->write_number("TAXA", 1), TableError);
 }
 
-TEST(DbfTable, WritesNumbersOverARunOfRowsInOneGo) {
+TEST(DbfTable, WritesAndReadsRunsOfRowsInOneGo) {
   TempFolder dir;
   const std::string path = dir.file("R.DBF");
   DbfFile::create(path, {{"NOME", 'C', 4, 0}, {"TAXA", 'N', 6, 2}}, 0);
@@ -208,6 +208,10 @@ TEST(DbfTable, WritesNumbersOverARunOfRowsInOneGo) {
                DataWidthError);
   EXPECT_EQ(read_file(path), before);
   EXPECT_THROW(t->write_numbers("NOME", 1, 6, value_for), TableError);
+  // Reading a run passes over the deleted row as well.
+  std::string visited;
+  t->visit_rows(1, 100, [&](std::string_view row) { visited += Table::column_in(row, nome)[0]; });
+  EXPECT_EQ(visited, "abdef");
   t->close();
 }
 
