@@ -230,8 +230,10 @@ std::string format_fixed(double value, int width, int decimals) {
 double text_to_number(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  std::string clean;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) clean.push_back(text[i++]);
+  bool minus = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
+  // The number is the run of digits with at most one point from here, read in place.
+  const size_t start = i;
   bool digits = false, point = false;
   for (; i < text.size(); ++i) {
     char c = text[i];
@@ -242,15 +244,11 @@ double text_to_number(std::string_view text) {
     } else {
       break;
     }
-    clean.push_back(c);
   }
   if (!digits) return 0;
   // from_chars, not strtod: the reading must not follow the locale's decimal mark.
-  const char* first = clean.data();
-  bool minus = false;
-  if (*first == '+' || *first == '-') minus = *first++ == '-';
   double v = 0;
-  std::from_chars(first, clean.data() + clean.size(), v, std::chars_format::fixed);
+  std::from_chars(text.data() + start, text.data() + i, v, std::chars_format::fixed);
   if (v == 0) return 0.0;
   return minus ? -v : v;
 }
