@@ -320,7 +320,20 @@ void DbfFile::read_row(std::uint32_t n, char* out) {
   std::memcpy(out, cache_.data() + (n - cache_first_) * len, len);
 }
 
-void DbfFile::write_row(std::uint32_t n, const char* row) { write_rows(n, 1, row); }
+void DbfFile::write_row(std::uint32_t n, const char* row) {
+  if (fd_ < 0) throw TableError(cp437("A tabela ") + path_ + cp437(" está fechada."));
+  if (n < 1 || n > header_.row_count)
+    throw TableError(cp437("Linha fora da tabela ") + path_ + ".");
+  const auto len = static_cast<std::size_t>(header_.row_length);
+  if (!write_at(fd_, row, len,
+                static_cast<std::uint64_t>(header_.header_length) +
+                    (n - 1) * static_cast<std::uint64_t>(len)))
+    throw TableError(cp437("Nao foi possível gravar na tabela ") + path_ + ": " +
+                     reason_for(errno) + ".");
+  changed_ = true;
+  if (n >= cache_first_ && n < cache_first_ + cache_count_)
+    std::memcpy(cache_.data() + (n - cache_first_) * len, row, len);
+}
 
 void DbfFile::write_rows(std::uint32_t first, std::uint32_t count, const char* rows) {
   if (fd_ < 0) throw TableError(cp437("A tabela ") + path_ + cp437(" está fechada."));
