@@ -62,8 +62,9 @@ bool ask_rates(platform::Runtime& rt, platform::Table& table, RateGroups& groups
 }
 
 void write_rates(platform::Runtime& rt, platform::Table& table, const RateGroups& groups) {
-  // Runs of whole rows, each read and written back in one write: a run is replaced whole or
-  // not at all, so a row never stands half written. A failed run is tried again whole.
+  // Runs of whole rows, each read and written back in one write from a row boundary to a
+  // row boundary, as a single row was before: no write ends inside a row. The rate of a
+  // group is formatted once per run; a failed run is tried again whole.
   const platform::Column& bdi = table.column_or_throw("BDI");
   auto rate_for_row = [&](std::string_view row) {
     return groups.rate_for(platform::text_to_number(platform::Table::column_in(row, bdi)));
