@@ -3,6 +3,7 @@
 #include "entry/entry_prompts.h"
 #include "entry/proposal_columns.h"
 #include "platform/errors.h"
+#include "platform/format.h"
 
 namespace entry {
 namespace {
@@ -15,8 +16,16 @@ std::string misfit_message(const platform::Column& bdin) {
 
 RateGroups scan_rate_groups(platform::Table& table) {
   RateGroups groups;
-  for (table.go_top(); !table.eof(); table.skip())
-    groups.take_row(table.number("BDI"), table.number("BDIN"));
+  const platform::Column& bdi = table.column_or_throw("BDI");
+  const platform::Column& bdin = table.column_or_throw("BDIN");
+  const std::uint32_t run = table.rows_per_run();
+  for (std::uint64_t first = 1; first <= table.row_count(); first += run) {
+    table.visit_rows(static_cast<std::uint32_t>(first), run, [&](std::string_view row) {
+      groups.take_row(platform::text_to_number(platform::Table::column_in(row, bdi)),
+                      platform::text_to_number(platform::Table::column_in(row, bdin)));
+    });
+  }
+  table.go_to(table.row_count() + 1);
   return groups;
 }
 
@@ -53,12 +62,21 @@ bool ask_rates(platform::Runtime& rt, platform::Table& table, RateGroups& groups
 }
 
 void write_rates(platform::Runtime& rt, platform::Table& table, const RateGroups& groups) {
-  for (table.go_top(); !table.eof(); table.skip()) {
-    const std::optional<double> rate = groups.rate_for(table.number("BDI"));
-    if (!rate) continue;
+  // Runs of whole rows, each read and written back in one write from a row boundary to a
+  // row boundary, as a single row was before: no write ends inside a row. The rate of a
+  // group is formatted once per run; a failed run is tried again whole.
+  const platform::Column& bdi = table.column_or_throw("BDI");
+  auto rate_for_row = [&](std::string_view row) {
+    return groups.rate_for(platform::text_to_number(platform::Table::column_in(row, bdi)));
+  };
+  const std::uint32_t run = table.rows_per_run();
+  for (std::uint64_t first = 1; first <= table.row_count(); first += run) {
     platform::with_error_dialog(
-        rt, [&] { table.write_number("BDIN", *rate); }, platform::kAllowRetry);
+        rt,
+        [&] { table.write_numbers("BDIN", static_cast<std::uint32_t>(first), run, rate_for_row); },
+        platform::kAllowRetry);
   }
+  table.go_to(table.row_count() + 1);
 }
 
 }  // namespace entry

@@ -24,7 +24,9 @@ bool ask_rates(platform::Runtime& rt, platform::Table& table, RateGroups& groups
 
 // Writes the new rates into BDIN, in row-number order: a visible row whose BDI equals a
 // group's old rate gets that group's new rate (the last such group of the three decides);
-// a row that matches none keeps its rate. Each row is written once, whole.
+// a row that matches none keeps its rate. Each row is written once, whole, in runs of rows
+// written in one write each; a failed run goes to the error dialog (Retry writes it again).
+// The table is left at its end.
 void write_rates(platform::Runtime& rt, platform::Table& table, const RateGroups& groups);
 
 }  // namespace entry

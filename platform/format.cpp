@@ -112,12 +112,17 @@ LeadingDigits leading_digits(double positive) {
   return leading_digits_printed(positive);
 }
 
-// Writes the n decimal digits of v (most significant first) as values 0 to 9.
-void split_digits(std::uint64_t v, std::uint8_t* out, int n) {
-  for (int i = n; i-- > 0;) {
-    out[i] = static_cast<std::uint8_t>(v % 10);
-    v /= 10;
-  }
+// Writes the 17 decimal digits of v (below 10^17, most significant first) as values 0 to 9,
+// in two halves of 32 bits.
+void split_digits(std::uint64_t v, std::uint8_t* out) {
+  auto half = [](std::uint32_t h, std::uint8_t* to, int n) {
+    for (int i = n; i-- > 0;) {
+      to[i] = static_cast<std::uint8_t>(h % 10);
+      h /= 10;
+    }
+  };
+  half(static_cast<std::uint32_t>(v / 100000000), out, 9);
+  half(static_cast<std::uint32_t>(v % 100000000), out + 9, 8);
 }
 
 }  // namespace
@@ -141,14 +146,17 @@ std::string format_fixed(double value, int width, int decimals) {
   std::uint8_t cut[17] = {};  // the first 17 significant digits, cut
   if (magnitude != 0) {
     t = leading_digits(magnitude);
-    split_digits(t.digits, cut, 17);
-    std::uint64_t s = t.digits / 10;
+    split_digits(t.digits, cut);
+    std::memcpy(sig, cut, sizeof sig);
     exponent = t.exponent;
-    if (cut[16] >= 5 && ++s == k1e16) {
-      s = k1e16 / 10;
-      ++exponent;
+    if (cut[16] >= 5) {
+      int i = 16;
+      while (i > 0 && ++sig[i - 1] == 10) sig[--i] = 0;
+      if (i == 0) {  // 9999999999999999 became 10000000000000000
+        sig[0] = 1;
+        ++exponent;
+      }
     }
-    split_digits(s, sig, 16);
     top = exponent > 0 ? exponent : 0;
     // A first digit above the integer positions never fits, whatever the rounding.
     if (exponent > 0 && exponent + 1 > positions)
@@ -230,8 +238,10 @@ std::string format_fixed(double value, int width, int decimals) {
 double text_to_number(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  std::string clean;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) clean.push_back(text[i++]);
+  bool minus = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
+  // The number is the run of digits with at most one point from here, read in place.
+  const size_t start = i;
   bool digits = false, point = false;
   for (; i < text.size(); ++i) {
     char c = text[i];
@@ -242,15 +252,11 @@ double text_to_number(std::string_view text) {
     } else {
       break;
     }
-    clean.push_back(c);
   }
   if (!digits) return 0;
   // from_chars, not strtod: the reading must not follow the locale's decimal mark.
-  const char* first = clean.data();
-  bool minus = false;
-  if (*first == '+' || *first == '-') minus = *first++ == '-';
   double v = 0;
-  std::from_chars(first, clean.data() + clean.size(), v, std::chars_format::fixed);
+  std::from_chars(text.data() + start, text.data() + i, v, std::chars_format::fixed);
   if (v == 0) return 0.0;
   return minus ? -v : v;
 }

@@ -341,6 +341,26 @@ void DbfFile::write_row(std::uint32_t n, const char* row) {
     std::memcpy(cache_.data() + (n - cache_first_) * len, row, len);
 }
 
+void DbfFile::write_rows(std::uint32_t first, std::uint32_t count, const char* rows) {
+  if (fd_ < 0) throw TableError(cp437("A tabela ") + path_ + cp437(" está fechada."));
+  if (first < 1 || count > header_.row_count || first - 1 > header_.row_count - count)
+    throw TableError(cp437("Linha fora da tabela ") + path_ + ".");
+  if (count == 0) return;
+  const auto len = static_cast<std::uint64_t>(header_.row_length);
+  if (!write_at(fd_, rows, static_cast<std::size_t>(count * len),
+                static_cast<std::uint64_t>(header_.header_length) + (first - 1) * len))
+    throw TableError(cp437("Nao foi possível gravar na tabela ") + path_ + ": " +
+                     reason_for(errno) + ".");
+  changed_ = true;
+  // The rows read ahead that these replace.
+  const std::uint64_t from = std::max(first, cache_first_);
+  const std::uint64_t to = std::min<std::uint64_t>(std::uint64_t{first} + count,
+                                                   std::uint64_t{cache_first_} + cache_count_);
+  if (from < to)
+    std::memcpy(cache_.data() + (from - cache_first_) * len, rows + (from - first) * len,
+                static_cast<std::size_t>((to - from) * len));
+}
+
 std::uint32_t DbfFile::append_rows(const char* rows, std::uint32_t count) {
   if (fd_ < 0) throw TableError(cp437("A tabela ") + path_ + cp437(" está fechada."));
   const auto len = static_cast<std::size_t>(header_.row_length);

@@ -7,7 +7,8 @@
 // rows (a mark byte, '*' for deleted and ' ' otherwise, then the columns at their widths),
 // and the end-of-file mark 0x1A after the last row.
 //
-// Writing never leaves a torn file: a row is written whole in one write; an appended row
+// Writing never leaves a torn file: a row is written whole in one write (several rows in
+// one write from a row boundary to a row boundary); an appended row
 // is written together with the end-of-file mark behind it before the header counts it.
 #pragma once
 
@@ -94,6 +95,9 @@ class DbfFile {
   void read_rows(std::uint32_t first, std::uint32_t count, char* out);
   // Replaces row n (1 to row_count) with `row` in one write.
   void write_row(std::uint32_t n, const char* row);
+  // Replaces `count` rows from row `first` with `rows` (row_length bytes each) in one write
+  // that begins and ends on a row boundary.
+  void write_rows(std::uint32_t first, std::uint32_t count, const char* rows);
   // Appends `count` rows (row_length bytes each) with the end-of-file mark behind them in
   // one write, then counts them in the header. Returns the number of the first new row.
   std::uint32_t append_rows(const char* rows, std::uint32_t count);

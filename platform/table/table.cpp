@@ -1,8 +1,10 @@
 #include "platform/table/table.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/format.h"
@@ -264,21 +266,104 @@ bool Table::fits(std::string_view name, double value) const {
          format_fixed(value, c->width, c->decimals).find('*') == std::string::npos;
 }
 
+void Table::throw_misfit(const Column& c, double value) const {
+  char shown[64];
+  std::snprintf(shown, sizeof shown, "%.*f", c.decimals, value);
+  throw DataWidthError(cp437("O número ") + shown + cp437(" nao cabe na coluna ") + c.name + " (" +
+                       std::to_string(c.width) + cp437(" posiçoes, ") + std::to_string(c.decimals) +
+                       cp437(" decimais) da tabela ") + file_name() + ".");
+}
+
 void Table::write_number(std::string_view name, double value) {
   const Column& c = column_or_throw(name);
   if (!numeric(c))
     throw TableError(cp437("A coluna ") + c.name + cp437(" da tabela ") + file_name() +
                      cp437(" nao é numérica."));
   const std::string text = format_fixed(value, c.width, c.decimals);
-  if (text.find('*') != std::string::npos) {
-    char shown[64];
-    std::snprintf(shown, sizeof shown, "%.*f", c.decimals, value);
-    throw DataWidthError(cp437("O número ") + shown + cp437(" nao cabe na coluna ") + c.name +
-                         " (" + std::to_string(c.width) + cp437(" posiçoes, ") +
-                         std::to_string(c.decimals) + cp437(" decimais) da tabela ") + file_name() +
-                         ".");
-  }
+  if (text.find('*') != std::string::npos) throw_misfit(c, value);
   write_column(c, text);
+}
+
+std::uint32_t Table::rows_per_run() const {
+  constexpr std::uint32_t kRunBytes = 1u << 20;
+  return std::max<std::uint32_t>(1, kRunBytes / static_cast<std::uint32_t>(file_->row_length()));
+}
+
+void Table::visit_rows(std::uint32_t first, std::uint32_t count,
+                       const std::function<void(std::string_view row)>& each) {
+  if (first < 1 || first > row_count() || count == 0) return;
+  count = std::min(count, row_count() - first + 1);
+  const auto len = static_cast<std::size_t>(file_->row_length());
+  run_.resize(count * len);
+  file_->read_rows(first, count, run_.data());
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const char* row = run_.data() + i * len;
+    if (hide_deleted_ && row[0] == '*') continue;
+    each(std::string_view(row, len));
+  }
+}
+
+void Table::write_numbers(
+    std::string_view name, std::uint32_t first, std::uint32_t count,
+    const std::function<std::optional<double>(std::string_view row)>& value_for) {
+  const Column& c = column_or_throw(name);
+  if (!numeric(c))
+    throw TableError(cp437("A coluna ") + c.name + cp437(" da tabela ") + file_name() +
+                     cp437(" nao é numérica."));
+  if (first < 1 || first > row_count() || count == 0) return;
+  count = std::min(count, row_count() - first + 1);
+  const auto len = static_cast<std::size_t>(file_->row_length());
+  run_.resize(count * len);
+  file_->read_rows(first, count, run_.data());
+
+  // The texts of the values met so far: a run holds few distinct ones (a rate per group).
+  struct Text {
+    double value;
+    std::string text;
+  };
+  std::vector<Text> texts;
+  auto text_for = [&](double v) -> const std::string& {
+    for (const Text& t : texts)
+      if (t.value == v) return t.text;
+    std::string text = format_fixed(v, c.width, c.decimals);
+    if (text.find('*') != std::string::npos) throw_misfit(c, v);
+    texts.push_back({v, std::move(text)});
+    return texts.back().text;
+  };
+  const auto column_number = static_cast<std::size_t>(&c - columns().data());
+  std::vector<NtxIndex*> following;
+  for (auto& idx : indexes_)
+    if (idx->expression().uses_column(column_number)) following.push_back(idx.get());
+  struct Moved {
+    NtxIndex* index;
+    std::uint32_t row;
+    std::string old_key;
+  };
+  std::vector<Moved> moved;
+
+  bool any = false;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    char* row = run_.data() + i * len;
+    if (hide_deleted_ && row[0] == '*') continue;
+    const std::optional<double> v = value_for(std::string_view(row, len));
+    if (!v) continue;
+    const std::string& text = text_for(*v);
+    for (NtxIndex* idx : following)
+      moved.push_back({idx, first + i, idx->expression().key_of(row)});
+    std::memcpy(row + c.offset, text.data(), text.size());
+    any = true;
+  }
+  if (!any) return;
+
+  file_->write_rows(first, count, run_.data());
+  if (row_ >= first && row_ - first < count)
+    std::memcpy(row_buf_.data(), run_.data() + (row_ - first) * len, len);
+  for (const Moved& m : moved) {
+    const std::size_t pos = m.index->find(m.old_key, m.row);
+    if (pos < m.index->size()) m.index->erase(pos);
+    m.index->insert(m.index->expression().key_of(run_.data() + (m.row - first) * len), m.row);
+  }
+  if (!moved.empty()) pos_known_ = false;
 }
 
 void Table::write_logical(std::string_view name, bool value) {

@@ -8,11 +8,14 @@
 //
 // The active order is one of the open indexes (numbered from 1) or row-number order (0).
 // Column names are matched in any case. Every write goes to the file at once, the whole row
-// in one write; open indexes follow appended rows and written key columns.
+// in one write (a run of whole rows in one write for write_numbers); open indexes follow
+// appended rows and written key columns.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +45,8 @@ class Table {
   const std::vector<Column>& columns() const { return file_->columns(); }
   // The column of that name (any case), or nullptr.
   const Column* column(std::string_view name) const;
+  // The same, throwing TableError when the table has no such column.
+  const Column& column_or_throw(std::string_view name) const;
   bool has_column(std::string_view name) const { return column(name) != nullptr; }
 
   void set_hide_deleted(bool on) { hide_deleted_ = on; }
@@ -91,6 +96,29 @@ class Table {
   void write_logical(std::string_view name, bool value);
   // Whether the value fits the numeric column (false for a column that is not numeric).
   bool fits(std::string_view name, double value) const;
+  // Writes numbers into a numeric or float column over rows `first` to first + count - 1
+  // (cut at the last row), the run read and written back whole in one write that begins
+  // and ends on a row boundary. `value_for` is given the bytes of each row (row_length,
+  // the mark first; column_in() reads a column) in row-number order, not those that the
+  // hide-deleted setting passes over, and gives the row's new value, or nullopt to leave
+  // the row as it is; with no new value at all nothing is written. Each distinct value is
+  // put through the fixed-width rule once. Throws DataWidthError when a value does not fit
+  // (nothing is written), TableError for a column that is not numeric, an unknown one, or
+  // a failed write. Open indexes follow; the current row stays, read again.
+  void write_numbers(std::string_view name, std::uint32_t first, std::uint32_t count,
+                     const std::function<std::optional<double>(std::string_view row)>& value_for);
+  // Reads rows `first` to first + count - 1 (cut at the last row) in one read and gives the
+  // bytes of each to `each`, in row-number order, not those that the hide-deleted setting
+  // passes over. The current row stays. Throws TableError when the read fails.
+  void visit_rows(std::uint32_t first, std::uint32_t count,
+                  const std::function<void(std::string_view row)>& each);
+  // The number of rows that one write_numbers() or visit_rows() call should take: about a
+  // megabyte.
+  std::uint32_t rows_per_run() const;
+  // A column's bytes within the bytes of a row.
+  static std::string_view column_in(std::string_view row, const Column& c) {
+    return row.substr(static_cast<std::size_t>(c.offset), static_cast<std::size_t>(c.width));
+  }
   // Marks the current row deleted or not.
   void set_deleted(bool on);
   // Appends a blank row and makes it current.
@@ -127,9 +155,9 @@ class Table {
 
  private:
   Table(std::unique_ptr<DbfFile> file, bool hide_deleted);
-  const Column& column_or_throw(std::string_view name) const;
   void load(std::uint32_t n);
   void write_column(const Column& c, std::string_view bytes);
+  [[noreturn]] void throw_misfit(const Column& c, double value) const;
   bool hidden_row(std::uint32_t n);
   NtxIndex* active() const { return order_ == 0 ? nullptr : indexes_[order_ - 1].get(); }
   std::size_t position_in_active();
@@ -147,7 +175,8 @@ class Table {
   // The current row's position in the active index, when known.
   std::size_t pos_ = 0;
   bool pos_known_ = false;
-  std::string probe_;  // a row read to test its mark
+  std::string probe_;      // a row read to test its mark
+  std::vector<char> run_;  // the rows of a write_numbers() or visit_rows() run
 };
 
 }  // namespace platform

@@ -3,6 +3,11 @@
 // cannot hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "entry/rate_groups.h"
 #include "platform/keyboard.h"
 #include "tests/entry/entry_fixture.h"
 
@@ -200,6 +205,80 @@ TEST(EntryRateCheckDamaged, PresetTooWideForBdinWritesNothing) {
   s.run();
   EXPECT_EQ(s.waits_with(23, 3, "B.D.I. nao cabe na coluna BDIN da proposta (ate 999.99)!!!!"), 1);
   EXPECT_EQ(testing_support::read_file(s.path()), bytes);
+}
+
+}  // namespace
+}  // namespace entry_testing
+
+namespace entry_testing {
+namespace {
+
+// The write-back as the entry first did it, one row at a time through the cursor, on a copy
+// of the proposal: the bytes the runs of whole rows must give.
+void write_rates_row_by_row(const std::string& path, const entry::RateGroups& groups,
+                            platform::Clock clock) {
+  auto t = platform::Table::open_exclusive(path, /*hide_deleted=*/true, std::move(clock));
+  for (t->go_top(); !t->eof(); t->skip())
+    if (const std::optional<double> rate = groups.rate_for(t->number("BDI")))
+      t->write_number("BDIN", *rate);
+  t->close();
+}
+
+TEST(EntryRateWriteBack, RunsOfRowsGiveTheBytesOfTheRowByRowWrite) {
+  EntryScenario s;
+  // Three groups, a fourth rate left alone, deleted rows of every rate (one founding no
+  // group though its rate comes first), a rate written in a form of its own (" 15.0 ").
+  std::vector<ProposalRow> rows;
+  const double bdi[] = {30, 10, 10, 15, 20, 25, 10, 15, 20, 25, 0, 12.5};
+  for (int i = 0; i < 12; ++i)
+    rows.push_back(item("0101", "001", std::to_string(1000 + i), i, bdi[i], bdi[i] - 1, 1,
+                        /*deleted=*/i == 0 || i == 6 || i == 9));
+  s.make_table(rows);
+  {
+    // Copies of the twelve rows make it three runs long and more, so that runs begin and
+    // end inside the pattern.
+    const std::uint32_t wanted = 3 * platform::Table::open_exclusive(s.path())->rows_per_run() + 7;
+    auto file = platform::DbfFile::open_exclusive(s.path());
+    const auto len = static_cast<std::size_t>(file->row_length());
+    std::string pattern(12 * len, ' ');
+    file->read_rows(1, 12, pattern.data());
+    std::string more;
+    while (more.size() / len + 12 < wanted) more += pattern;
+    file->append_rows(more.data(), static_cast<std::uint32_t>(more.size() / len));
+    std::string odd = " 15.0 ";  // row 4's BDI, read as 15 like the others
+    file->read_rows(4, 1, pattern.data());
+    const platform::DbfHeader& h = file->header();
+    for (const auto& c : h.columns)
+      if (c.name == "BDI") pattern.replace(static_cast<std::size_t>(c.offset), 6, odd);
+    file->write_row(4, pattern.data());
+    file->close();
+  }
+  const std::string copy = s.path("DCOPY.DBF");
+  std::filesystem::copy_file(s.path(), copy);
+
+  s.type(kNumber).type("8\r12\r18\r").type("FIM\r");
+  s.run();
+  ASSERT_TRUE(s.screen_with(13, 27, "Composicao.: ").text(9, 27, 28) ==
+              "Equivalente ao BDI 20.00% : ");
+
+  entry::RateGroups groups;
+  groups.group[0] = {10, 8, true};
+  groups.group[1] = {15, 12, true};
+  groups.group[2] = {20, 18, true};
+  write_rates_row_by_row(copy, groups, s.rt.now);
+  const std::string expected = testing_support::read_file(copy);
+  const std::string written = testing_support::read_file(s.path());
+  ASSERT_EQ(written.size(), expected.size());
+  EXPECT_TRUE(written == expected)
+      << "the files differ from byte "
+      << std::mismatch(written.begin(), written.end(), expected.begin()).first - written.begin();
+  // And the write-back did write: group 1's rows hold 8 now, the others as they were.
+  const std::vector<double> bdin = s.numbers("BDIN");
+  EXPECT_EQ(bdin[1], 8);
+  EXPECT_EQ(bdin[3], 12);
+  EXPECT_EQ(bdin[5], 24);
+  EXPECT_EQ(bdin[6], 9);  // deleted: kept
+  EXPECT_EQ(bdin[12 + 1], 8);
 }
 
 }  // namespace

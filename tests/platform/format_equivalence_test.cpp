@@ -84,6 +84,10 @@ std::vector<Case> boundary_values(std::mt19937_64& rng) {
       }
     }
   }
+  // Every boundary of the first thousand units of each number of decimals.
+  for (int d = 0; d <= 4; ++d)
+    for (int j = 0; j < 1000; ++j)
+      add_with_neighbours(out, (2.0 * j + 1) / (2 * std::pow(10.0, d)), d);
   // The classic ones and the money rule's shifted amounts.
   for (double v : {2.675, 1.005, 0.125, 0.375, 2.5, 22.5, 25.0, 0.045, 1.0 / 3, 2.0 / 3})
     for (int d = 0; d <= 4; ++d) add_with_neighbours(out, v, d);

@@ -155,6 +155,66 @@ TEST(DbfTable, WritesNumbersByTheFixedWidthRuleAndRefusesWhatDoesNotFit) {
   EXPECT_THROW(t->write_number("TAXA", 1), TableError);
 }
 
+TEST(DbfTable, WritesAndReadsRunsOfRowsInOneGo) {
+  TempFolder dir;
+  const std::string path = dir.file("R.DBF");
+  DbfFile::create(path, {{"NOME", 'C', 4, 0}, {"TAXA", 'N', 6, 2}}, 0);
+  auto t = Table::open_exclusive(path, /*hide_deleted=*/true);
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+    t->append_blank();
+    t->write_text("NOME", name);
+    t->write_number("TAXA", 1);
+  }
+  t->go_to(3);
+  t->set_deleted(true);
+  t->build_index(dir.file("taxa"), "taxa");  // an index on the column follows it
+  t->go_to(4);
+  const Column& nome = *t->column("NOME");
+  std::string asked;
+  auto value_for = [&](std::string_view row) -> std::optional<double> {
+    const char name = Table::column_in(row, nome)[0];
+    asked.push_back(name);
+    if (name == 'e') return std::nullopt;
+    return name == 'b' ? 22.5 : 0.5;
+  };
+  t->write_numbers("TAXA", 2, 4, value_for);
+  EXPECT_EQ(asked, "bde");  // the deleted row is passed over
+  EXPECT_EQ(t->row_number(), 4u);
+  EXPECT_EQ(t->text("TAXA"), "  0.50");  // the current row read again
+  std::string taxa;
+  for (std::uint32_t n = 1; n <= 6; ++n) {
+    t->go_to(n);
+    taxa += t->text("TAXA");
+  }
+  EXPECT_EQ(taxa, "  1.00 22.50  1.00  0.50  1.00  1.00");
+  // In the index's order: d (0.50), then a, e, f (1.00), then b (22.50).
+  std::string order;
+  for (t->set_order(1), t->go_top(); !t->eof(); t->skip()) order += t->text("NOME")[0];
+  EXPECT_EQ(order, "daefb");
+
+  // A run past the last row is cut at it; a value that does not fit writes nothing of the
+  // run; a column that is not numeric is refused.
+  asked.clear();
+  t->write_numbers("TAXA", 5, 100, [&](std::string_view row) -> std::optional<double> {
+    asked.push_back(Table::column_in(row, nome)[0]);
+    return 2;
+  });
+  EXPECT_EQ(asked, "ef");
+  const std::string before = read_file(path);
+  EXPECT_THROW(t->write_numbers("TAXA", 1, 6,
+                                [&](std::string_view row) -> std::optional<double> {
+                                  return Table::column_in(row, nome)[0] == 'f' ? 1000 : 3;
+                                }),
+               DataWidthError);
+  EXPECT_EQ(read_file(path), before);
+  EXPECT_THROW(t->write_numbers("NOME", 1, 6, value_for), TableError);
+  // Reading a run passes over the deleted row as well.
+  std::string visited;
+  t->visit_rows(1, 100, [&](std::string_view row) { visited += Table::column_in(row, nome)[0]; });
+  EXPECT_EQ(visited, "abdef");
+  t->close();
+}
+
 TEST(DbfTable, RefusesBrokenFilesWithATableError) {
   TempFolder dir;
   const std::string good_path = dir.file("G.DBF");
