@@ -1,5 +1,6 @@
-// The run's context, handed to every routine: the screen, the keyboard, the terminal,
-// the installation settings, the start-up settings and the program-wide variables.
+// The run's context, handed to every routine: the screen, the keyboard, the terminal, the
+// printer channel, the installation settings, the start-up settings and the program-wide
+// variables.
 // Tests build one on a HeadlessTerminal; the program builds one on the real console.
 #pragma once
 
@@ -11,6 +12,7 @@
 
 #include "platform/field.h"
 #include "platform/keyboard.h"
+#include "platform/printer.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "platform/table/work_areas.h"
@@ -77,6 +79,9 @@ struct Runtime {
 
   // The table engine: work areas, with the clock above for the tables' header dates.
   WorkAreas tables{[this] { return now(); }};
+
+  // The printer channel (platform/printer.h): its target, head and switches.
+  PrinterChannel printer{*this};
 
   // Today's date in the date format ("dd/mm/yy", or "dd/mm/yyyy" with four-digit years).
   std::string today() const;
