@@ -1,13 +1,11 @@
 #include "reports/document_listing.h"
 
-#include "platform/fields.h"
+#include "platform/command.h"
 #include "platform/printer.h"
 #include "platform/table/table.h"
 #include "reports/document_lines.h"
-#include "tables/indexes.h"
+#include "reports/report_proposal.h"
 #include "tables/money.h"
-#include "tables/proposal.h"
-#include "tables/proposal_name.h"
 
 namespace reports {
 
@@ -20,64 +18,22 @@ constexpr const char* kDocumentFile = "anexod.doc";
 // A page's last item row is 35: from row 36 on the next line begins a page.
 constexpr int kPageEnd = 36;
 
-// The columns that the listing reads, in the order it needs them.
-constexpr const char* kColumns[] = {"ORCAMENTO",  "NORDEM", "COMPOSICAO", "UNIDADE",
-                                    "QUANTIDADE", "VALOR",  "BDIN",       "PERCENTUAL"};
-
-void show_failure(Runtime& rt, const std::string& text) {
-  rt.screen.put(20, 3, text);
-  rt.keys.wait_key();
-}
-
-// The name of a column the listing reads and the table lacks; empty when all are there.
-std::string missing_column(const Table& table) {
-  for (const char* name : kColumns)
-    if (!table.has_column(name)) return name;
-  return {};
-}
-
-// The question area of rows 5 to 20 cleared, as the listing leaves it.
-void clear_work_rows(Runtime& rt) {
-  rt.screen.clear(20, 3, 20, 75);
-  rt.screen.clear(5, 0, 18, 77);
-}
-
-// Asks for the proposal, opens its table and builds "indice", then asks to go on.
-// The table, in "indice" order on its first row, when the user typed "S"; else nullptr
-// (after the message and key of a failure, or with the table left open after another answer).
+// Asks for the proposal, opens its table with "indice", and asks to go on. The table, in
+// "indice" order on its first row, when the user typed "S"; else nullptr (after the message
+// and key of a failure, or with the table left open after another answer).
 Table* choose_and_confirm(Runtime& rt) {
   rt.screen.clear(4, 0, 24, 79);
   std::string ORC(6, ' ');
-  rt.screen.put(10, 10, "QUAL O ORCAMENTO? ");
-  platform::add_text_field(rt, 10, 29, ORC, "@R X999/99");
-  platform::READ(rt);
-  if (ORC.find_first_not_of(' ') == std::string::npos) return nullptr;
-
-  const std::string ARQUIVO = tables::proposal_file_name(ORC);
-  if (!tables::table_file_exists(rt, ARQUIVO)) {
-    show_failure(rt, "Arquivo de proposta inexistente!!!");
-    return nullptr;
-  }
-  if (!tables::ABRE(rt, ARQUIVO)) {
-    show_failure(rt, "Arquivo sendo usado!!!!!");
-    return nullptr;
-  }
+  if (!ask_report_proposal(rt, ORC)) return nullptr;
+  if (!open_report_proposal(rt, ORC)) return nullptr;
   Table& table = rt.tables.table();
-  // A table without one of the columns would fail half-way through the file.
-  if (const std::string column = missing_column(table); !column.empty()) {
-    show_failure(rt, "Proposta sem a coluna " + column + "!!!!!!");
+  // Every page header reads the discount: a table without it would fail half-way through.
+  if (!table.has_column("PERCENTUAL")) {
+    show_report_failure(rt, "Proposta sem a coluna PERCENTUAL");
     return nullptr;
   }
-  // Listed in another order, budgets would break up: without the index there is no listing.
-  if (!tables::build_index(rt, tables::kIndice)) return nullptr;
-
-  rt.screen.box(19, 0, 21, 79, 2);
-  std::string CONF = " ";
-  rt.screen.put(20, 3, "Prepare a impressora e pressione <S> p/continuar...");
-  platform::add_text_field(rt, 20, 55, CONF, "!");
-  platform::READ(rt);
-  if (CONF != "S") {
-    clear_work_rows(rt);
+  if (!confirm_report(rt, "Prepare a impressora e pressione <S> p/continuar...")) {
+    clear_report_area(rt);
     return nullptr;
   }
   return &table;
@@ -202,12 +158,13 @@ void RELDOC(Runtime& rt) {
   }
 
   rt.printer.set_device_printer(false);
-  clear_work_rows(rt);
+  clear_report_area(rt);
   rt.tables.close_all();
   rt.tables.select(1);
   rt.printer.set_console(true);
   rt.printer.set_target("");
-  if (complete) open_document(rt, kDocumentFile);
+  // The opener's outcome is not the listing's: the file stands written either way.
+  if (complete) platform::open_document(rt.settings.opener, rt.file(kDocumentFile).string());
 }
 
 }  // namespace reports
