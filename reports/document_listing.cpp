@@ -29,7 +29,7 @@ Table* choose_and_confirm(Runtime& rt) {
   Table& table = rt.tables.table();
   // Every page header reads the discount: a table without it would fail half-way through.
   if (!table.has_column("PERCENTUAL")) {
-    show_report_failure(rt, "Proposta sem a coluna PERCENTUAL");
+    show_report_failure(rt, "Proposta sem a coluna PERCENTUAL!!!");
     return nullptr;
   }
   if (!confirm_report(rt, "Prepare a impressora e pressione <S> p/continuar...")) {
