@@ -74,9 +74,15 @@ const Column& Table::column_or_throw(std::string_view name) const {
 
 void Table::load(std::uint32_t n) {
   pos_known_ = false;
+  const bool probed = probe_row_ == n;
+  probe_row_ = 0;
   if (n >= 1 && n <= row_count()) {
-    row_buf_.resize(static_cast<std::size_t>(file_->row_length()));
-    file_->read_row(n, row_buf_.data());
+    if (probed) {
+      row_buf_.swap(probe_);  // the row the deleted-row test has just read
+    } else {
+      row_buf_.resize(static_cast<std::size_t>(file_->row_length()));
+      file_->read_row(n, row_buf_.data());
+    }
     row_ = n;
   } else {
     row_buf_ = file_->blank_row();
@@ -88,6 +94,7 @@ bool Table::hidden_row(std::uint32_t n) {
   if (!hide_deleted_) return false;
   probe_.resize(static_cast<std::size_t>(file_->row_length()));
   file_->read_row(n, probe_.data());
+  probe_row_ = n;
   return probe_[0] == '*';
 }
 

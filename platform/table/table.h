@@ -143,6 +143,9 @@ class Table {
   std::size_t pos_ = 0;
   bool pos_known_ = false;
   std::string probe_;  // a row read to test its mark
+  // The row that probe_ holds, for the load that follows the test (0: none); every load
+  // clears it, so the copy never outlives the move that read it.
+  std::uint32_t probe_row_ = 0;
 };
 
 }  // namespace platform
