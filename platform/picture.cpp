@@ -124,7 +124,10 @@ int NumericPicture::decimal_offset(int k) const {
 }
 
 std::string format_picture(double value, std::string_view picture) {
-  const NumericPicture p = NumericPicture::parse(picture);
+  return format_picture(value, NumericPicture::parse(picture));
+}
+
+std::string format_picture(double value, const NumericPicture& p) {
   const int d = p.decimals;
   const std::string fixed = format_fixed(value, p.integer_digits + (d > 0 ? d + 1 : 0) + 1, d);
   if (fixed.find('*') != std::string::npos) return p.overflow();

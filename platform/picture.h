@@ -53,6 +53,8 @@ struct NumericPicture {
 
 // A value under a numeric picture, rounded by the fixed-width decimal rule (format.h).
 std::string format_picture(double value, std::string_view picture);
+// The same under a picture parsed once, for a column written many times.
+std::string format_picture(double value, const NumericPicture& picture);
 
 // One position of a text field on screen.
 struct TextSlot {
