@@ -7,9 +7,19 @@ namespace reports {
 
 namespace {
 
-constexpr std::string_view kQuantityPicture = "@E ##,###,###.##";
-constexpr std::string_view kAmountPicture = "@E ###,###,###,###.##";
-constexpr std::string_view kRatePicture = "@E ###.##";
+// The pictures, parsed once: a listing writes them on every item line.
+const platform::NumericPicture& quantity_picture() {
+  static const auto p = platform::NumericPicture::parse("@E ##,###,###.##");
+  return p;
+}
+const platform::NumericPicture& amount_picture() {
+  static const auto p = platform::NumericPicture::parse("@E ###,###,###,###.##");
+  return p;
+}
+const platform::NumericPicture& rate_picture() {
+  static const auto p = platform::NumericPicture::parse("@E ###.##");
+  return p;
+}
 
 std::string trimmed(const std::string& s) {
   const size_t first = s.find_first_not_of(' ');
@@ -58,14 +68,14 @@ std::array<PlacedText, 8> doc_item_line(std::string_view NORDEM, std::string_vie
   return {{{1, std::string(NORDEM)},
            {5, std::string(COMPOSICAO)},
            {19, std::string(UNIDADE)},
-           {25, platform::format_picture(QUANTIDADE, kQuantityPicture)},
-           {41, platform::format_picture(VALOR, kAmountPicture)},
-           {61, platform::format_picture(totals.without_overhead, kAmountPicture)},
-           {81, platform::format_picture(BDIN, kRatePicture)},
-           {89, platform::format_picture(totals.with_overhead, kAmountPicture)}}};
+           {25, platform::format_picture(QUANTIDADE, quantity_picture())},
+           {41, platform::format_picture(VALOR, amount_picture())},
+           {61, platform::format_picture(totals.without_overhead, amount_picture())},
+           {81, platform::format_picture(BDIN, rate_picture())},
+           {89, platform::format_picture(totals.with_overhead, amount_picture())}}};
 }
 
-std::string doc_amount(double value) { return platform::format_picture(value, kAmountPicture); }
+std::string doc_amount(double value) { return platform::format_picture(value, amount_picture()); }
 
 std::string doc_rate_text(double rate) { return trimmed(platform::format_fixed(rate, 6, 2)); }
 
@@ -75,7 +85,7 @@ std::string doc_group_label(int g, double rate) {
   return kLabels[g] + doc_rate_text(rate) + "): ";
 }
 
-void DocRateGroups::add(double VALOR, double QUANTIDADE, double BDIN) {
+void DocRateGroups::add(double BDIN, double overhead) {
   if (!taken_[0]) {
     rate_[0] = BDIN;
     taken_[0] = true;
@@ -89,7 +99,7 @@ void DocRateGroups::add(double VALOR, double QUANTIDADE, double BDIN) {
     taken_[2] = true;
   }
   for (size_t g = 0; g < 3; ++g) {
-    if (BDIN == rate_[g]) sum_[g] += tables::item_totals(VALOR, QUANTIDADE, BDIN).overhead;
+    if (BDIN == rate_[g]) sum_[g] += overhead;
   }
 }
 

@@ -60,11 +60,11 @@ bool list_items(Runtime& rt, DocListing& st) {
   Table& t = *st.table;
   while (!t.eof()) {
     page_test(rt, st);
-    if (t.text("ORCAMENTO") != st.ORCANT) {
+    if (std::string ORCAMENTO = t.text("ORCAMENTO"); ORCAMENTO != st.ORCANT) {
       st.LIN += 1;
       total_line(rt, st.LIN, kDocBudgetTotal, st.T2);
       st.T2 = 0;
-      st.ORCANT = t.text("ORCAMENTO");
+      st.ORCANT = std::move(ORCAMENTO);
       CABDOC(rt, st);
     }
     const double VALOR = t.number("VALOR"), QUANTIDADE = t.number("QUANTIDADE"),
@@ -74,6 +74,7 @@ bool list_items(Runtime& rt, DocListing& st) {
                                                  t.text("UNIDADE"), QUANTIDADE, VALOR, BDIN, totals))
       rt.printer.say(st.LIN, field.col, field.text);
     if (!writing(rt)) return false;
+    st.groups.add(BDIN, totals.overhead);
     st.T1 += totals.without_overhead;
     st.T2 += totals.with_overhead;
     st.LIN += 1;
@@ -96,12 +97,7 @@ void end_section(Runtime& rt, DocListing& st) {
   st.LIN += 2;
   page_test(rt, st);
 
-  // The group pass, over the whole table again.
-  Table& t = *st.table;
-  DocRateGroups groups;
-  for (t.go_top(); !t.eof(); t.skip(1))
-    groups.add(t.number("VALOR"), t.number("QUANTIDADE"), t.number("BDIN"));
-
+  const DocRateGroups& groups = st.groups;
   total_line(rt, st.LIN, doc_group_label(0, groups.rate(0)), groups.sum(0));
   if (groups.rate(1) != 0) {
     st.LIN += 1;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/runtime.h"
+#include "reports/document_lines.h"
 
 namespace platform {
 class Table;
@@ -26,6 +27,9 @@ struct DocListing {
   std::string ORCANT;                // the budget being listed
   double T1 = 0;                     // totals without overhead of every item listed so far
   double T2 = 0;                     // totals with overhead of the current budget
+  // The overhead-rate groups of the end section. They cover the rows of the item pass in
+  // the same order, so they are gathered on that pass rather than on a second one.
+  DocRateGroups groups;
 };
 
 // Asks "QUAL O ORCAMENTO? " (row 10, column 10) for a proposal, opens its table (ABRE) and
