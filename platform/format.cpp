@@ -2,62 +2,122 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace platform {
 namespace {
 
-// The first 17 significant decimal digits of a finite positive value, exact (not
-// rounded), with the power of ten of the first digit.
+__extension__ typedef unsigned __int128 u128;
+
+constexpr std::uint64_t k1e16 = 10000000000000000ull;
+constexpr std::uint64_t k1e17 = 100000000000000000ull;
+
+// 10^k for k from 0 to 38.
+struct Powers {
+  u128 p[39];
+  constexpr Powers() : p{} {
+    p[0] = 1;
+    for (int k = 1; k < 39; ++k) p[k] = p[k - 1] * 10;
+  }
+};
+constexpr Powers kPow10;
+
+// The first 17 significant decimal digits of a finite positive value, exact (cut, not
+// rounded): digits is d0 d1 ... d16 as a number from 10^16 to 10^17 - 1, and the value is
+// d0.d1d2... x 10^exponent.
 struct LeadingDigits {
-  int digit[17];
-  int exponent;  // value = d0.d1d2... x 10^exponent
+  std::uint64_t digits;
+  int exponent;
 };
 
-// Reads the digits of a "%.*e" text into d; gives how many were read.
-int read_digits(const char* text, LeadingDigits& d, int* more, int more_count) {
-  int n = 0, extra = 0;
-  const char* p = text;
-  for (; *p && *p != 'e'; ++p) {
-    if (*p < '0' || *p > '9') continue;
-    if (n < 17)
-      d.digit[n++] = *p - '0';
-    else if (extra < more_count)
-      more[extra++] = *p - '0';
+// The digits by integer arithmetic on the value's binary form, for normal values from about
+// 10^-6 to 2^128 (every amount, rate and total the system handles). False outside.
+bool leading_digits_fast(double positive, LeadingDigits& out) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &positive, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return false;  // subnormal
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int e = biased - 1075;  // value = m x 2^e
+  const int b = biased - 1023;  // 2^b <= value < 2^(b+1)
+  // A first guess of the power of ten of the first digit, corrected below.
+  int guess = static_cast<int>(std::floor(b * 0.30102999566398120));
+  while (true) {
+    // q = floor(value x 10^k), which has 17 digits when the guess is right.
+    const int k = 16 - guess;
+    u128 q;
+    if (k >= 0) {
+      if (k > 22) return false;
+      const u128 scaled = static_cast<u128>(m) * kPow10.p[k];
+      q = e >= 0 ? scaled << e : scaled >> -e;
+    } else {
+      if (e > 74 || -k > 38) return false;
+      q = (static_cast<u128>(m) << e) / kPow10.p[-k];
+    }
+    if (q < k1e16) {
+      --guess;
+      continue;
+    }
+    int exponent = guess;
+    while (q >= k1e17) {
+      q /= 10;
+      ++exponent;
+    }
+    out.digits = static_cast<std::uint64_t>(q);
+    out.exponent = exponent;
+    return true;
   }
-  d.exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
-  return n;
 }
 
-LeadingDigits leading_digits(double positive) {
+// The same digits from the C library's exact "%.*e" text: slow, for the rest.
+LeadingDigits leading_digits_printed(double positive) {
+  auto read = [](const char* text, int count, std::uint64_t& digits, bool& rest_zero) {
+    int n = 0;
+    digits = 0;
+    rest_zero = true;
+    const char* p = text;
+    for (; *p && *p != 'e'; ++p) {
+      if (*p < '0' || *p > '9') continue;
+      if (n < 17)
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+      else if (n < count)
+        rest_zero = rest_zero && *p == '0';
+      ++n;
+    }
+    return *p == 'e' ? std::atoi(p + 1) : 0;
+  };
   LeadingDigits d{};
+  bool rest_zero = true;
   // 25 digits, rounded at the 25th: the first 17 are the exact ones unless the rounding
   // carried into them, which leaves digits 18 to 25 all 0.
   char quick[48];
   std::snprintf(quick, sizeof quick, "%.24e", positive);
-  int more[8] = {};
-  read_digits(quick, d, more, 8);
-  bool all_zero = true;
-  for (int x : more) all_zero = all_zero && x == 0;
-  if (!all_zero) return d;
+  d.exponent = read(quick, 25, d.digits, rest_zero);
+  if (!rest_zero) return d;
   // 770 decimals reach the exact binary expansion of any double.
   static constexpr int kExact = 770;
   char exact[kExact + 16];
   std::snprintf(exact, sizeof exact, "%.*e", kExact, positive);
-  read_digits(exact, d, nullptr, 0);
+  d.exponent = read(exact, 17, d.digits, rest_zero);
   return d;
 }
 
-// Adds one unit at the last position of a digit string (most significant first); returns
-// whether the carry ran out at the front.
-bool increment(std::vector<int>& digits) {
-  for (size_t i = digits.size(); i-- > 0;) {
-    if (++digits[i] < 10) return false;
-    digits[i] = 0;
+LeadingDigits leading_digits(double positive) {
+  LeadingDigits d;
+  if (leading_digits_fast(positive, d)) return d;
+  return leading_digits_printed(positive);
+}
+
+// Writes the n decimal digits of v (most significant first) as values 0 to 9.
+void split_digits(std::uint64_t v, std::uint8_t* out, int n) {
+  for (int i = n; i-- > 0;) {
+    out[i] = static_cast<std::uint8_t>(v % 10);
+    v /= 10;
   }
-  return true;
 }
 
 }  // namespace
@@ -65,79 +125,105 @@ bool increment(std::vector<int>& digits) {
 std::string format_fixed(double value, int width, int decimals) {
   if (width <= 0) return {};
   const int d = decimals < 0 ? 0 : decimals;
-  const std::string stars(static_cast<size_t>(width), '*');
-  if (!std::isfinite(value)) return stars;
+  // Positions for the integer part and its sign.
+  const long long positions = d > 0 ? static_cast<long long>(width) - d - 1 : width;
+  if (!std::isfinite(value) || positions < 0) return std::string(static_cast<size_t>(width), '*');
 
   const bool negative = std::signbit(value);
-  // shown[k] is the digit at place 10^(top - k), places top down to -d.
-  int top = 0;
-  std::vector<int> shown;
-  bool round_up = false;
-
   const double magnitude = std::fabs(value);
-  if (magnitude == 0) {
-    shown.assign(static_cast<size_t>(d) + 1, 0);
-  } else {
-    const LeadingDigits t = leading_digits(magnitude);
-    // The value to 16 significant digits, half away from zero.
-    std::vector<int> s(t.digit, t.digit + 16);
-    int exponent = t.exponent;
-    if (t.digit[16] >= 5 && increment(s)) {
-      s.insert(s.begin(), 1);
-      s.pop_back();
+
+  // The digits shown, at places top down to -d; one spare position in front takes the
+  // carry of the rounding.
+  int top = 0;
+  int exponent = 0;
+  std::uint8_t sig[16] = {};  // the value to 16 significant digits, half away from zero
+  LeadingDigits t{};
+  std::uint8_t cut[17] = {};  // the first 17 significant digits, cut
+  if (magnitude != 0) {
+    t = leading_digits(magnitude);
+    split_digits(t.digits, cut, 17);
+    std::uint64_t s = t.digits / 10;
+    exponent = t.exponent;
+    if (cut[16] >= 5 && ++s == k1e16) {
+      s = k1e16 / 10;
       ++exponent;
     }
+    split_digits(s, sig, 16);
     top = exponent > 0 ? exponent : 0;
-    // Significant digit i stands at place exponent - i.
-    auto digit_at = [&](int place) {
-      int i = exponent - place;
-      return (i >= 0 && i < 16) ? s[static_cast<size_t>(i)] : 0;
-    };
-    for (int place = top; place >= -d; --place) shown.push_back(digit_at(place));
+    // A first digit above the integer positions never fits, whatever the rounding.
+    if (exponent > 0 && exponent + 1 > positions)
+      return std::string(static_cast<size_t>(width), '*');
+  }
+  const auto count = static_cast<std::size_t>(top) + 1 + static_cast<std::size_t>(d);
+  std::uint8_t small[64];
+  std::vector<std::uint8_t> large;
+  std::uint8_t* shown = small + 1;
+  if (count + 1 > sizeof small) {
+    large.resize(count + 1);
+    shown = large.data() + 1;
+  }
+  // Significant digit i stands at place exponent - i.
+  auto digit_at = [&](long long place) -> std::uint8_t {
+    const long long i = exponent - place;
+    return (magnitude != 0 && i >= 0 && i < 16) ? sig[i] : 0;
+  };
+  for (std::size_t k = 0; k < count; ++k) shown[k] = digit_at(top - static_cast<long long>(k));
 
-    // The first dropped digit decides; a 4 followed by 9s up to the 16th digit and a 17th
-    // of 2 or more is a value a hair below a half and counts as one.
-    const int first_dropped = exponent + d + 1;  // index of the digit at place -d - 1
-    if (first_dropped >= 0 && first_dropped < 16) {
-      if (digit_at(-d - 1) >= 5) {
-        round_up = true;
-      } else if (exponent == t.exponent && t.digit[first_dropped] == 4 && t.digit[16] >= 2) {
-        bool nines = true;
-        for (int i = first_dropped + 1; i < 16; ++i) nines = nines && t.digit[i] == 9;
-        bool shows_nonzero = false;
-        for (int x : shown) shows_nonzero = shows_nonzero || x != 0;
-        round_up = nines && shows_nonzero;
-      }
+  bool round_up = false;
+  const long long first_dropped = static_cast<long long>(exponent) + d + 1;  // place -d - 1
+  if (magnitude != 0 && first_dropped >= 0 && first_dropped < 16) {
+    const auto f = static_cast<int>(first_dropped);
+    if (sig[f] >= 5) {
+      round_up = true;
+    } else if (exponent == t.exponent && cut[f] == 4 && cut[16] >= 2) {
+      // A 4 followed by 9s up to the 16th digit and a 17th of 2 or more is a value a hair
+      // below a half and counts as one, when the text already shows a nonzero digit.
+      bool nines = true;
+      for (int i = f + 1; i < 16; ++i) nines = nines && cut[i] == 9;
+      bool shows_nonzero = false;
+      for (std::size_t k = 0; k < count; ++k) shows_nonzero = shows_nonzero || shown[k] != 0;
+      round_up = nines && shows_nonzero;
     }
   }
-  if (round_up && increment(shown)) shown.insert(shown.begin(), 1);
-
-  const size_t int_len = shown.size() - static_cast<size_t>(d);
-  std::string int_part;
-  for (size_t i = 0; i < int_len; ++i) {
-    if (int_part.empty() && shown[i] == 0 && i + 1 < int_len) continue;
-    int_part.push_back(static_cast<char>('0' + shown[i]));
+  std::size_t n = count;
+  if (round_up) {
+    std::size_t i = n;
+    while (i > 0 && ++shown[i - 1] == 10) shown[--i] = 0;
+    if (i == 0) {  // the carry ran out at the front
+      --shown;
+      shown[0] = 1;
+      ++n;
+    }
   }
-  std::string dec_part;
-  for (size_t i = int_len; i < shown.size(); ++i) dec_part.push_back(static_cast<char>('0' + shown[i]));
 
+  const std::size_t int_len = n - static_cast<std::size_t>(d);
+  std::size_t first = 0;  // the integer part without its leading zeros, at least one digit
+  while (first + 1 < int_len && shown[first] == 0) ++first;
   bool nonzero = false;
-  for (int x : shown) nonzero = nonzero || x != 0;
+  for (std::size_t k = 0; k < n; ++k) nonzero = nonzero || shown[k] != 0;
   const bool sign = negative && nonzero;
 
-  const int positions = d > 0 ? width - d - 1 : width;
-  if (positions < 0) return stars;
-  std::string lead = (sign ? "-" : "") + int_part;
-  if (static_cast<int>(lead.size()) > positions) {
+  std::size_t int_digits = int_len - first;
+  std::size_t lead = int_digits + (sign ? 1 : 0);
+  if (lead > static_cast<std::size_t>(positions)) {
     // A lone 0 before the point gives way when there is no room for it.
-    if (d > 0 && int_part == "0" && static_cast<int>(lead.size()) - 1 <= positions)
-      lead.pop_back();
-    else
-      return stars;
+    if (d > 0 && int_digits == 1 && shown[first] == 0 &&
+        lead - 1 <= static_cast<std::size_t>(positions)) {
+      int_digits = 0;
+      --lead;
+    } else {
+      return std::string(static_cast<size_t>(width), '*');
+    }
   }
-  std::string out(static_cast<size_t>(positions) - lead.size(), ' ');
-  out += lead;
-  if (d > 0) out += "." + dec_part;
+  std::string out(static_cast<size_t>(width), ' ');
+  char* p = out.data() + (static_cast<std::size_t>(positions) - lead);
+  if (sign) *p++ = '-';
+  for (std::size_t k = int_len - int_digits; k < int_len; ++k)
+    *p++ = static_cast<char>('0' + shown[k]);
+  if (d > 0) {
+    *p++ = '.';
+    for (std::size_t k = int_len; k < n; ++k) *p++ = static_cast<char>('0' + shown[k]);
+  }
   return out;
 }
 

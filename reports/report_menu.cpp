@@ -1,7 +1,69 @@
 #include "reports/report_menu.h"
 
+#include "platform/cp437.h"
+#include "platform/fields.h"
+#include "platform/keyboard.h"
+#include "platform/menu.h"
+#include "reports/document_listing.h"
+#include "reports/printed_listing.h"
+#include "reports/spreadsheet_listing.h"
+#include "shell/frame.h"
+
 namespace reports {
 
-void RELATME(platform::Runtime& rt) { (void)rt; }
+using platform::Runtime;
+
+namespace {
+
+platform::MenuTable report_menu() {
+  return {
+      {"ANEXO D    ", "IMPRIME RELATORIO FINAL COM VALORES       "},
+      {"ANEXO D XLS", platform::cp437("CRIA ARQUIVO P/EXCEL S/CABEÇALHO E QUEBRAS")},
+      {"ANEXO D DOC", "CRIA ARQUIVO Para Word                    "},
+      {"S A I R    ", "RETORNA AO MENU ANTERIOR                  "},
+  };
+}
+
+}  // namespace
+
+void RELATME(Runtime& rt) {
+  platform::Screen& s = rt.screen;
+  rt.OP = 0;
+  const platform::SavedArea whole = s.save_all();
+  const platform::SavedArea TELA = s.save(0, 0, 24, 79);
+  while (true) {
+    s.put(2, 41, "RELATME");
+    rt.MENU = report_menu();
+    shell::MONTAMENU(rt, 9, 13, rt.MENU);
+    platform::run_menu(rt, rt.OP);
+    if (rt.keys.last_key() == platform::key::kEsc) {
+      s.clear_all();
+      platform::clear_fields(rt);
+      rt.OP = 0;
+      return;
+    }
+    switch (rt.OP) {
+      case 1:
+        RELAT1(rt);
+        break;
+      case 2:
+        RELATXLS(rt);
+        break;
+      case 3:
+        RELDOC(rt);
+        break;
+      default:
+        s.restore(whole);
+        rt.OP = 0;
+        return;
+    }
+    rt.tables.close_all();
+    rt.tables.select(1);
+    // The screen copy puts back the cells only; the cursor stays where the report left it.
+    const int row = s.cursor_row(), col = s.cursor_col();
+    s.restore(TELA);
+    s.set_cursor(row, col);
+  }
+}
 
 }  // namespace reports

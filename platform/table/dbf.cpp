@@ -309,14 +309,14 @@ void DbfFile::read_row(std::uint32_t n, char* out) {
   if (n < cache_first_ || n >= cache_first_ + cache_count_) {
     if (n < 1 || n > header_.row_count)
       throw TableError(cp437("Linha fora da tabela ") + path_ + ".");
-    // Read ahead only while rows come in row-number order (the first row, or the one after
-    // the rows held): a walk in index order jumps about, and reads each row alone rather
-    // than a block it does not use.
-    const bool in_order = n == 1 || (cache_count_ > 0 && n == cache_first_ + cache_count_);
+    // Read ahead only for a row that follows the cached ones (or the first row): a scan in
+    // row order. A jump (an index order over unsorted rows) reads the one row, rather than
+    // copying a block for each row visited.
+    const bool sequential = n == 1 || n == cache_first_ + cache_count_;
     const std::uint32_t rows =
-        in_order ? static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                       std::max<std::size_t>(1, kReadAhead / len), header_.row_count - n + 1))
-                 : 1;
+        sequential ? static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                         std::max<std::size_t>(1, kReadAhead / len), header_.row_count - n + 1))
+                   : 1;
     cache_.resize(rows * len);
     cache_count_ = 0;
     read_rows(n, rows, cache_.data());

@@ -1,0 +1,143 @@
+#include "reports/printed_listing.h"
+
+#include "platform/format.h"
+#include "platform/picture.h"
+#include "reports/report_proposal.h"
+#include "tables/money.h"
+
+namespace reports {
+
+using platform::PrinterChannel;
+using platform::Runtime;
+
+namespace {
+
+constexpr const char* kMoney = "@E ###,###,###,###,###.##";
+
+// A raw mode byte through console output, copied to the printer by the echo.
+void send_mode_byte(PrinterChannel& p, char byte) {
+  p.set_echo(true);
+  p.console_out(std::string(1, byte));
+  p.set_echo(false);
+}
+
+// A total line: the label at column 37, the value at column 57.
+void total_line(PrinterChannel& p, int row, const char* label, double value) {
+  p.say(row, 37, label);
+  p.say(row, 57, platform::format_picture(value, kMoney));
+}
+
+void page_test(Runtime& rt, PrintedListing& v) {
+  if (v.LIN >= 62) CABECALHO(rt, v);
+}
+
+void detail_line(PrinterChannel& p, int row, const platform::Table& t, double TOTALCBDI) {
+  p.say(row, 1, t.text("NORDEM"));
+  p.say(row, 5, t.text("COMPOSICAO"));
+  p.say(row, 19, t.text("UNIDADE"));
+  p.say(row, 25, platform::format_picture(t.number("QUANTIDADE"), "@E ##,###,###.##"));
+  p.say(row, 37, platform::format_picture(t.number("VALOR"), kMoney));
+  p.say(row, 57, platform::format_picture(t.number("BDIN"), "@E ###.##"));
+  p.say(row, 65, platform::format_picture(TOTALCBDI, kMoney));
+}
+
+bool same_category(const std::string& a, const std::string& b) {
+  return a.substr(0, 2) == b.substr(0, 2);
+}
+
+// The row pass and the closing totals, on the printer channel.
+void print_rows(Runtime& rt, platform::Table& t) {
+  PrinterChannel& p = rt.printer;
+  PrintedListing v;
+  v.ORCANT = t.text("ORCAMENTO");
+  v.COMPANT = t.text("COMPOSICAO");
+  for (; !t.eof(); t.skip()) {
+    page_test(rt, v);
+    const std::string ORCAMENTO = t.text("ORCAMENTO");
+    if (ORCAMENTO != v.ORCANT) {
+      ++v.LIN;
+      total_line(p, v.LIN, "TOTAL CATEGORIA  :", v.T1);
+      ++v.LIN;
+      total_line(p, v.LIN, "TOTAL ORCAM.:", v.T2);
+      v.T1 = 0;
+      v.T2 = 0;
+      v.ORCANT = ORCAMENTO;
+      v.COMPANT = t.text("COMPOSICAO");
+      CABECALHO(rt, v);
+    }
+    const std::string COMPOSICAO = t.text("COMPOSICAO");
+    if (!same_category(COMPOSICAO, v.COMPANT)) {
+      ++v.LIN;
+      page_test(rt, v);
+      total_line(p, v.LIN, "TOTAL CATEGORIA  :", v.T1);
+      v.LIN += 2;
+      v.T1 = 0;
+      v.COMPANT = COMPOSICAO;
+    }
+    const tables::ItemTotals totals = tables::item_totals(t);
+    detail_line(p, v.LIN, t, totals.with_overhead);
+    v.T1 += totals.with_overhead;
+    v.T2 += totals.with_overhead;
+    v.T3 += totals.with_overhead;
+    ++v.LIN;
+  }
+  ++v.LIN;
+  page_test(rt, v);
+  total_line(p, v.LIN, "TOTAL CATEGORIA  :", v.T1);
+  v.LIN += 2;
+  page_test(rt, v);
+  total_line(p, v.LIN, "TOTAL ORCAM.:", v.T2);
+  v.LIN += 2;
+  page_test(rt, v);
+  total_line(p, v.LIN, "TOTAL GERAL :", v.T3);
+  p.eject();
+  p.end_listing();
+}
+
+}  // namespace
+
+void CABECALHO(Runtime& rt, PrintedListing& v) {
+  PrinterChannel& p = rt.printer;
+  const std::string hyphens(60, '-');
+  p.eject();
+  send_mode_byte(p, '\x12');
+  p.say(1, 2,
+        "\x1B"
+        "E" +
+            hyphens);
+  p.say(2, 2, "DATA : " + rt.today());
+  p.say(3, 2,
+        "LISTAGEM DE ORCAMENTOS           ANEXO D           pag:" +
+            platform::format_fixed(v.PAG, 3, 0));
+  p.say(4, 2,
+        hyphens +
+            "\x1B"
+            "F");
+  send_mode_byte(p, '\x0F');
+  p.say(5, 2, "NUMERO DO ORCAMENTO: " + rt.tables.table().text("ORCAMENTO"));
+  p.say(7, 1, "SEQ  COMPOSICAO   UNID     QUANTIDADE      BDI          PRECO               TOTAL");
+  v.LIN = 8;
+  ++v.PAG;
+}
+
+void RELAT1(Runtime& rt) {
+  std::string ORC(6, ' ');
+  rt.screen.clear(4, 0, 24, 79);
+  if (!ask_report_proposal(rt, ORC)) return;
+  if (!open_report_proposal(rt, ORC)) return;
+  if (!confirm_report(rt, "Prepare a impressora e pressione <S> p/continuar...")) {
+    clear_report_area(rt);
+    return;
+  }
+  PrinterChannel& p = rt.printer;
+  p.set_console(false);
+  p.set_device_printer(true);
+  print_rows(rt, rt.tables.table());
+  p.set_device_printer(false);
+  clear_report_area(rt);
+  rt.tables.close_all();
+  rt.tables.select(1);
+  p.set_console(true);
+}
+
+}  // namespace reports
