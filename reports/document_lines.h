@@ -60,8 +60,9 @@ std::string doc_rate_text(double rate);
 
 // The three overhead-rate groups of the end section: the first three distinct BDIN values
 // in the order the rows are given (a third is taken only after a second), each with the sum
-// of its items' overheads (the overhead of the Item totals). A group without a rate has the rate 0, which only a row with a
-// zero rate, and so a zero overhead, can match; rows of a fourth rate belong to no group.
+// of its items' overheads (the overhead of the Item totals). A group without a rate has the rate 0,
+// which only a row with a zero rate, and so a zero overhead, can match; rows of a fourth rate
+// belong to no group.
 class DocRateGroups {
  public:
   void add(double BDIN, double overhead);

@@ -70,8 +70,9 @@ bool list_items(Runtime& rt, DocListing& st) {
     const double VALOR = t.number("VALOR"), QUANTIDADE = t.number("QUANTIDADE"),
                  BDIN = t.number("BDIN");
     const tables::ItemTotals totals = tables::item_totals(VALOR, QUANTIDADE, BDIN);
-    for (const PlacedText& field : doc_item_line(t.text("NORDEM"), t.text("COMPOSICAO"),
-                                                 t.text("UNIDADE"), QUANTIDADE, VALOR, BDIN, totals))
+    for (const PlacedText& field :
+         doc_item_line(t.text("NORDEM"), t.text("COMPOSICAO"), t.text("UNIDADE"), QUANTIDADE, VALOR,
+                       BDIN, totals))
       rt.printer.say(st.LIN, field.col, field.text);
     if (!writing(rt)) return false;
     st.groups.add(BDIN, totals.overhead);

@@ -22,11 +22,11 @@ namespace reports {
 // The variables of one document listing, shared by RELDOC and the page header.
 struct DocListing {
   platform::Table* table = nullptr;  // the proposal, in "indice" order
-  int LIN = 64;                      // row of the next line; 64 so that the first item begins a page
-  int PAG = 1;                       // number that the next page header shows
-  std::string ORCANT;                // the budget being listed
-  double T1 = 0;                     // totals without overhead of every item listed so far
-  double T2 = 0;                     // totals with overhead of the current budget
+  int LIN = 64;        // row of the next line; 64 so that the first item begins a page
+  int PAG = 1;         // number that the next page header shows
+  std::string ORCANT;  // the budget being listed
+  double T1 = 0;       // totals without overhead of every item listed so far
+  double T2 = 0;       // totals with overhead of the current budget
   // The overhead-rate groups of the end section. They cover the rows of the item pass in
   // the same order, so they are gathered on that pass rather than on a second one.
   DocRateGroups groups;

@@ -42,10 +42,11 @@ TEST(DocumentListingEndToEnd, AnexoDDocWritesTheSampleProposalAndHandsItToTheOpe
   testing_support::TempFolder folder;
   std::filesystem::copy_file(kSample, folder.file("DA00126.DBF"));
   // The recorder notes its folder, its arguments and the file's size when it is called.
-  folder.write("abrir.sh",
-               "#!/bin/sh\n"
-               "{ pwd; printf '%s\\n' \"$@\"; wc -c < \"$1\"; } > \"$(dirname \"$0\")/aberto.tmp\"\n"
-               "mv \"$(dirname \"$0\")/aberto.tmp\" \"$(dirname \"$0\")/aberto.txt\"\n");
+  folder.write(
+      "abrir.sh",
+      "#!/bin/sh\n"
+      "{ pwd; printf '%s\\n' \"$@\"; wc -c < \"$1\"; } > \"$(dirname \"$0\")/aberto.tmp\"\n"
+      "mv \"$(dirname \"$0\")/aberto.tmp\" \"$(dirname \"$0\")/aberto.txt\"\n");
   ::chmod(folder.file("abrir.sh").c_str(), 0755);
   const std::string command = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TARNEVIO_IMPRESSORA=saida.prn " +
                               std::string("TARNEVIO_ABRIR=") + quoted(folder.file("abrir.sh")) +

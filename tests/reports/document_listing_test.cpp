@@ -62,11 +62,13 @@ const std::string kDashes(60, '-');
 Page header(int pag, const std::string& budget, const std::string& discount) {
   return {{1, "  " + kDashes},
           {2, "  DATA : 05/03/24"},
-          {3, "  LISTAGEM DE ORCAMENTOS           ANEXO D           pag:" + right(std::to_string(pag), 3)},
+          {3, "  LISTAGEM DE ORCAMENTOS           ANEXO D           pag:" +
+                  right(std::to_string(pag), 3)},
           {4, "  " + kDashes},
           {5, "  NUMERO DO ORCAMENTO: " + budget + "       Desconto: " + discount + "%"},
-          {7, " SEQ  COMPOSICAO   UNID     QUANTIDADE                PRECO           TOTALsBDI"
-              "   BDI             TOTALcBDI"}};
+          {7,
+           " SEQ  COMPOSICAO   UNID     QUANTIDADE                PRECO           TOTALsBDI"
+           "   BDI             TOTALcBDI"}};
 }
 
 const std::string kBlankBudget = "      ";  // ORCAMENTO is 6 characters wide
@@ -132,7 +134,8 @@ struct DocScenario : testing_support::Scenario {
   DocScenario() {
     rt.tables.set_hide_deleted(true);
     // The opener: a recorder that notes each name it is given.
-    folder.write("opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/opened.txt\"\n");
+    folder.write("opener.sh",
+                 "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/opened.txt\"\n");
     ::chmod(folder.file("opener.sh").c_str(), 0755);
     rt.settings.opener = folder.file("opener.sh");
   }
@@ -172,9 +175,9 @@ struct DocScenario : testing_support::Scenario {
     }
     return out;
   };
-  return ::testing::AssertionFailure() << "first difference at byte " << i << " of " << got.size()
-                                       << " (expected " << want.size() << ")\n got: " << around(got)
-                                       << "\nwant: " << around(want);
+  return ::testing::AssertionFailure()
+         << "first difference at byte " << i << " of " << got.size() << " (expected " << want.size()
+         << ")\n got: " << around(got) << "\nwant: " << around(want);
 }
 
 // The end section of a single-rate listing after the last item row `last` of a page, on
@@ -218,13 +221,13 @@ TEST(DocumentListing, EmptyTableGivesOnePageOfZeroTotals) {
 
 TEST(DocumentListing, ItemLineAmountsAndTotals) {
   DocScenario s;
-  s.make_table({row("001", "0001", 12.34, 3.5, 22.5, -3),
-                row("001", "0002", 1234567.89, 1000, 10, -3)});
+  s.make_table(
+      {row("001", "0001", 12.34, 3.5, 22.5, -3), row("001", "0002", 1234567.89, 1000, 10, -3)});
   s.run();
   Page p = header(1, "001   ", "  3.00");
   p[8] = item_line("0001", "01.001.001   ", "3,50", "12,34", "43,19", "22,50", "52,90");
-  p[9] = item_line("0002", "01.001.002   ", "1.000,00", "1.234.567,89", "1.234.567.890,00",
-                   "10,00", "1.358.024.679,00");
+  p[9] = item_line("0002", "01.001.002   ", "1.000,00", "1.234.567,89", "1.234.567.890,00", "10,00",
+                   "1.358.024.679,00");
   // Overheads 9,71 and 123.456.789,00.
   p[11] = total_line("TOTAL ORCAMENTO         :", "1.358.024.731,90");
   p[15] = total_line("TOTAL GERAL s/BDI       :", "1.234.567.933,19");
@@ -288,7 +291,7 @@ TEST(DocumentListing, TwoBudgetsTwoPages) {
 
 TEST(DocumentListing, OverheadRateGroups) {
   struct Case {
-    std::vector<double> rates;  // one item of 100,00 per rate, in index order
+    std::vector<double> rates;                       // one item of 100,00 per rate, in index order
     std::vector<std::pair<int, std::string>> lines;  // row offset from the last item, text
   };
   // Items on rows 8 on; the total without overhead stands on last + 6.
@@ -338,7 +341,8 @@ TEST(DocumentListing, OverheadRateGroups) {
     std::string bt = budget_total;
     bt[bt.size() - 3] = ',';
     p[last + 2] = total_line("TOTAL ORCAMENTO         :", bt);
-    p[last + 6] = total_line("TOTAL GERAL s/BDI       :", std::to_string(static_cast<int>(without)) + ",00");
+    p[last + 6] =
+        total_line("TOTAL GERAL s/BDI       :", std::to_string(static_cast<int>(without)) + ",00");
     for (const auto& [offset, text] : c.lines) p[last + offset] = text;
     EXPECT_TRUE(same_bytes(s.doc(), file_of({p}))) << c.rates.size() << " rates";
   }
@@ -385,7 +389,8 @@ TEST(DocumentListing, EndSectionAcrossAPageBreak) {
       std::string r = rate_text, t = total;
       r[r.size() - 3] = ',';
       t[t.size() - 3] = ',';
-      p1[7 + i] = item_line(nordem, "01.001." + nordem.substr(1) + "   ", "1,00", "20,00", "20,00", r, t);
+      p1[7 + i] =
+          item_line(nordem, "01.001." + nordem.substr(1) + "   ", "1,00", "20,00", "20,00", r, t);
       with += 20 + rate / 5;
     }
     char bt[32];
@@ -403,8 +408,8 @@ TEST(DocumentListing, EndSectionAcrossAPageBreak) {
 
 TEST(DocumentListing, DiscountSigns) {
   const std::pair<double, std::string> cases[] = {
-      {12.5, "-12.50%"}, {-3, "  3.00%"}, {0, "  0.00%"}, {4.27, " -4.27%"},
-      {100, "******%"},  {-999.99, "999.99%"},
+      {12.5, "-12.50%"}, {-3, "  3.00%"},  {0, "  0.00%"},
+      {4.27, " -4.27%"}, {100, "******%"}, {-999.99, "999.99%"},
   };
   for (const auto& [percentual, text] : cases) {
     EXPECT_EQ(doc_budget_line("001   ", percentual),
@@ -444,7 +449,7 @@ TEST(DocumentListing, RefusedConfirmationLeavesTheOldFile) {
   }
 }
 
-TEST(DocumentListing, BlankNumberMissingTableAndHeldTable) {
+TEST(DocumentListing, BlankNumberMissingTableOrColumn) {
   {
     DocScenario s;
     s.term.push(platform::key::kEsc);
@@ -459,6 +464,20 @@ TEST(DocumentListing, BlankNumberMissingTableAndHeldTable) {
     RELDOC(s.rt);
     EXPECT_EQ(s.shown(-1).text(20, 3, 34), "Arquivo de proposta inexistente!!!");
     EXPECT_FALSE(std::filesystem::exists(s.folder.file("anexod.doc")));
+  }
+  {
+    // Every page header reads the discount: a table without it is refused before the file.
+    DocScenario s;
+    std::vector<platform::ColumnSpec> columns = testing_support::proposal_columns();
+    columns.pop_back();
+    ASSERT_EQ(columns.size(), 9u);
+    platform::DbfFile::create(s.folder.file(kTableName), columns, 0);
+    s.term.type(kNumber);
+    s.term.type("x");
+    RELDOC(s.rt);
+    EXPECT_EQ(s.shown(-1).text(20, 3, 35), "Proposta sem a coluna PERCENTUAL!!!");
+    EXPECT_FALSE(std::filesystem::exists(s.folder.file("anexod.doc")));
+    EXPECT_EQ(s.opened(), "");
   }
 }
 
