@@ -85,8 +85,9 @@ bool list_items(Runtime& rt, DocListing& st) {
 }
 
 // The end section: the last budget's total, the total without overhead, the overhead-rate
-// groups and the total with overhead, then the eject.
-void end_section(Runtime& rt, DocListing& st) {
+// groups and the total with overhead, then the eject. False when the listing did not reach
+// the file.
+bool end_section(Runtime& rt, DocListing& st) {
   st.LIN += 1;
   page_test(rt, st);
   total_line(rt, st.LIN, kDocBudgetTotal, st.T2);
@@ -117,7 +118,7 @@ void end_section(Runtime& rt, DocListing& st) {
   page_test(rt, st);
   total_line(rt, st.LIN, kDocTotalWith, T3);
   rt.printer.eject();
-  rt.printer.end_listing();
+  return rt.printer.end_listing();
 }
 
 }  // namespace
@@ -141,18 +142,21 @@ void RELDOC(Runtime& rt) {
   rt.printer.set_target(kDocumentFile);
   rt.printer.set_console(false);
   rt.printer.set_device_printer(true);
-  // Only a file just created takes the listing: after Default in the error dialog nothing is
-  // written and no older file is opened as if it held this listing.
+  // Only a file just created takes the listing: after Default in the error dialog for a file
+  // that cannot be created or written, nothing more is written and no file is opened as if
+  // it held this listing.
   bool complete = false;
   if (writing(rt)) {
     DocListing st;
     st.table = table;
     st.ORCANT = table->text("ORCAMENTO");
     if (list_items(rt, st)) {
-      end_section(rt, st);
-      complete = writing(rt);
+      complete = end_section(rt, st) && writing(rt);
     }
   }
+  // A listing given up half-way still leaves the head at the top of a page (the eject sends
+  // nothing without a target), so the next listing's file begins as it should.
+  if (rt.printer.head_row() != 0 || rt.printer.head_col() != 0) rt.printer.eject();
 
   rt.printer.set_device_printer(false);
   clear_report_area(rt);

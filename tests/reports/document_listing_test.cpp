@@ -113,7 +113,7 @@ ProposalRow row(const std::string& orcamento, const std::string& nordem, double 
 std::vector<ProposalRow> budget(const std::string& orcamento, int n, double percentual = 4.27) {
   std::vector<ProposalRow> rows;
   for (int i = 1; i <= n; ++i) {
-    char nordem[8];
+    char nordem[16];
     std::snprintf(nordem, sizeof nordem, "%04d", i);
     rows.push_back(row(orcamento, nordem, 10, 1, 25, percentual));
   }
@@ -122,7 +122,7 @@ std::vector<ProposalRow> budget(const std::string& orcamento, int n, double perc
 
 // The expected item line of budget()'s rows.
 std::string budget_item(int i) {
-  char nordem[8];
+  char nordem[16];
   std::snprintf(nordem, sizeof nordem, "%04d", i);
   return item_line(nordem, std::string("01.001.") + (nordem + 1) + "   ", "1,00", "10,00", "10,00",
                    "25,00", "12,50");
@@ -494,6 +494,31 @@ TEST(DocumentListing, FileThatCannotBeCreatedIsNeitherListedNorOpened) {
   EXPECT_FALSE(std::filesystem::exists(s.folder.file("LPT1"))) << "nothing went to the printer";
   EXPECT_EQ(s.rt.printer.target_name(), "LPT1");
   EXPECT_EQ(s.rt.tables.current(), nullptr);
+}
+
+TEST(DocumentListing, FileThatCannotBeWrittenIsNotOpenedAndTheNextListingBeginsClean) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // A short listing fails when it is completed; a long one half-way, when its buffer fills.
+  for (int items : {2, 1000}) {
+    DocScenario s;
+    std::filesystem::create_symlink("/dev/full", s.folder.file("anexod.doc"));  // writes fail
+    s.make_table(budget("001", items));
+    s.term.type(kNumber);
+    s.term.type("S");
+    s.term.type("P");  // "Prosseguir" in the error dialog
+    RELDOC(s.rt);
+    EXPECT_EQ(s.term.pending(), 0u) << items;
+    EXPECT_EQ(s.opened(), "") << items;
+    EXPECT_EQ(s.rt.printer.head_row(), 0) << items;
+    EXPECT_EQ(s.rt.printer.head_col(), 0) << items;
+    EXPECT_EQ(s.rt.printer.target_name(), "LPT1");
+
+    std::filesystem::remove(s.folder.file("anexod.doc"));
+    s.run();
+    const std::string doc = s.doc();
+    EXPECT_EQ(doc.substr(0, 4), "\r\n  ") << "no separator before the first page";
+    EXPECT_EQ(s.opened(), s.folder.file("anexod.doc") + "\n");
+  }
 }
 
 }  // namespace
