@@ -53,7 +53,7 @@ struct NumericPicture {
 
 // A value under a numeric picture, rounded by the fixed-width decimal rule (format.h).
 std::string format_picture(double value, std::string_view picture);
-// The same under a picture parsed once, for a column written many times.
+// The same with the picture parsed once (a report column formatted on every row).
 std::string format_picture(double value, const NumericPicture& picture);
 
 // One position of a text field on screen.

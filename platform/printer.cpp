@@ -9,6 +9,7 @@
 namespace platform {
 namespace {
 
+constexpr const char* kDefaultDevice = "LPT1";
 constexpr unsigned kRetryOrDefault = kAllowRetry | kAllowDefault;
 
 bool is_default_device(const std::string& name) {
@@ -16,7 +17,7 @@ bool is_default_device(const std::string& name) {
   if (name.size() != 4) return false;
   std::string upper = name;
   for (char& c : upper) c = raise_case(c);
-  return upper == "LPT1";
+  return upper == kDefaultDevice;
 }
 
 }  // namespace
@@ -28,7 +29,7 @@ PrinterChannel::~PrinterChannel() = default;
 bool PrinterChannel::ensure_open() {
   if (lost_) return false;
   if (open_) return true;
-  const bool lpt1 = target_name_ == "LPT1";
+  const bool lpt1 = target_name_ == kDefaultDevice;
   const std::string spec = lpt1 ? rt_.settings.printer : target_name_;
   open_ = with_error_dialog(
       rt_,
@@ -118,7 +119,7 @@ void PrinterChannel::set_target(const std::string& name) {
   open_.reset();
   lost_ = false;
   if (is_default_device(name)) {
-    target_name_ = "LPT1";
+    target_name_ = kDefaultDevice;
     return;
   }
   target_name_ = name;

@@ -12,7 +12,30 @@ using platform::Runtime;
 
 namespace {
 
-constexpr const char* kMoney = "@E ###,###,###,###,###.##";
+// Printer control bytes: DC2 cancels condensed printing, SI turns it on; ESC E and ESC F
+// turn emphasized printing on and off.
+constexpr char kDC2 = 0x12;
+constexpr char kSI = 0x0F;
+constexpr char kEsc = 0x1B;
+
+// The labels of the total lines.
+constexpr const char* kCategoryTotal = "TOTAL CATEGORIA  :";
+constexpr const char* kBudgetTotal = "TOTAL ORCAM.:";
+constexpr const char* kGrandTotal = "TOTAL GERAL :";
+
+// The pictures of the listing's numbers, parsed once.
+const platform::NumericPicture& money_picture() {
+  static const auto p = platform::NumericPicture::parse("@E ###,###,###,###,###.##");
+  return p;
+}
+const platform::NumericPicture& quantity_picture() {
+  static const auto p = platform::NumericPicture::parse("@E ##,###,###.##");
+  return p;
+}
+const platform::NumericPicture& rate_picture() {
+  static const auto p = platform::NumericPicture::parse("@E ###.##");
+  return p;
+}
 
 // A raw mode byte through console output, copied to the printer by the echo.
 void send_mode_byte(PrinterChannel& p, char byte) {
@@ -24,7 +47,7 @@ void send_mode_byte(PrinterChannel& p, char byte) {
 // A total line: the label at column 37, the value at column 57.
 void total_line(PrinterChannel& p, int row, const char* label, double value) {
   p.say(row, 37, label);
-  p.say(row, 57, platform::format_picture(value, kMoney));
+  p.say(row, 57, platform::format_picture(value, money_picture()));
 }
 
 void page_test(Runtime& rt, PrintedListing& v) {
@@ -35,10 +58,10 @@ void detail_line(PrinterChannel& p, int row, const platform::Table& t, double TO
   p.say(row, 1, t.text("NORDEM"));
   p.say(row, 5, t.text("COMPOSICAO"));
   p.say(row, 19, t.text("UNIDADE"));
-  p.say(row, 25, platform::format_picture(t.number("QUANTIDADE"), "@E ##,###,###.##"));
-  p.say(row, 37, platform::format_picture(t.number("VALOR"), kMoney));
-  p.say(row, 57, platform::format_picture(t.number("BDIN"), "@E ###.##"));
-  p.say(row, 65, platform::format_picture(TOTALCBDI, kMoney));
+  p.say(row, 25, platform::format_picture(t.number("QUANTIDADE"), quantity_picture()));
+  p.say(row, 37, platform::format_picture(t.number("VALOR"), money_picture()));
+  p.say(row, 57, platform::format_picture(t.number("BDIN"), rate_picture()));
+  p.say(row, 65, platform::format_picture(TOTALCBDI, money_picture()));
 }
 
 bool same_category(const std::string& a, const std::string& b) {
@@ -56,9 +79,9 @@ void print_rows(Runtime& rt, platform::Table& t) {
     const std::string ORCAMENTO = t.text("ORCAMENTO");
     if (ORCAMENTO != v.ORCANT) {
       ++v.LIN;
-      total_line(p, v.LIN, "TOTAL CATEGORIA  :", v.T1);
+      total_line(p, v.LIN, kCategoryTotal, v.T1);
       ++v.LIN;
-      total_line(p, v.LIN, "TOTAL ORCAM.:", v.T2);
+      total_line(p, v.LIN, kBudgetTotal, v.T2);
       v.T1 = 0;
       v.T2 = 0;
       v.ORCANT = ORCAMENTO;
@@ -69,7 +92,7 @@ void print_rows(Runtime& rt, platform::Table& t) {
     if (!same_category(COMPOSICAO, v.COMPANT)) {
       ++v.LIN;
       page_test(rt, v);
-      total_line(p, v.LIN, "TOTAL CATEGORIA  :", v.T1);
+      total_line(p, v.LIN, kCategoryTotal, v.T1);
       v.LIN += 2;
       v.T1 = 0;
       v.COMPANT = COMPOSICAO;
@@ -83,13 +106,13 @@ void print_rows(Runtime& rt, platform::Table& t) {
   }
   ++v.LIN;
   page_test(rt, v);
-  total_line(p, v.LIN, "TOTAL CATEGORIA  :", v.T1);
+  total_line(p, v.LIN, kCategoryTotal, v.T1);
   v.LIN += 2;
   page_test(rt, v);
-  total_line(p, v.LIN, "TOTAL ORCAM.:", v.T2);
+  total_line(p, v.LIN, kBudgetTotal, v.T2);
   v.LIN += 2;
   page_test(rt, v);
-  total_line(p, v.LIN, "TOTAL GERAL :", v.T3);
+  total_line(p, v.LIN, kGrandTotal, v.T3);
   p.eject();
   p.end_listing();
 }
@@ -100,20 +123,14 @@ void CABECALHO(Runtime& rt, PrintedListing& v) {
   PrinterChannel& p = rt.printer;
   const std::string hyphens(60, '-');
   p.eject();
-  send_mode_byte(p, '\x12');
-  p.say(1, 2,
-        "\x1B"
-        "E" +
-            hyphens);
+  send_mode_byte(p, kDC2);
+  p.say(1, 2, std::string{kEsc, 'E'} + hyphens);  // emphasized printing on
   p.say(2, 2, "DATA : " + rt.today());
   p.say(3, 2,
         "LISTAGEM DE ORCAMENTOS           ANEXO D           pag:" +
             platform::format_fixed(v.PAG, 3, 0));
-  p.say(4, 2,
-        hyphens +
-            "\x1B"
-            "F");
-  send_mode_byte(p, '\x0F');
+  p.say(4, 2, hyphens + std::string{kEsc, 'F'});  // emphasized printing off
+  send_mode_byte(p, kSI);
   p.say(5, 2, "NUMERO DO ORCAMENTO: " + rt.tables.table().text("ORCAMENTO"));
   p.say(7, 1, "SEQ  COMPOSICAO   UNID     QUANTIDADE      BDI          PRECO               TOTAL");
   v.LIN = 8;

@@ -8,7 +8,8 @@
 // (the proposal typed, "indice" built, every row listed, the printer setting a file in the
 // folder); and sort reading the rows and writing them sorted to a file. It prints both
 // times, their ratio, the peak memory (maximum resident set) of each and the listing's size.
-// Target: ratio at most 1.5 on 1 000 000 rows, the listing's memory flat in the row count.
+// Each size runs twice: rows in delivered order and shuffled (see generate()). Target:
+// ratio at most 1.5 on 1 000 000 delivered rows, the listing's memory flat in the row count.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -44,8 +45,12 @@ const std::vector<platform::ColumnSpec> kColumns{
     {"PERCENTUAL", 'N', 6, 2},
 };
 
-// Writes a proposal of n rows and the file of its rows, one per line.
-void generate(const std::string& table, const std::string& lines, std::uint32_t n) {
+// Writes a proposal of n rows and the file of its rows, one per line. As delivered, the rows
+// come budget by budget (3000 items each, in runs of 150 items per category) in item order,
+// but one row in a hundred is an item added later, at the end of the table, so that row
+// order and index order differ (as in the sample proposal). Shuffled: every row's budget,
+// item and category drawn at random, so the index order jumps on every row.
+void generate(const std::string& table, const std::string& lines, std::uint32_t n, bool shuffled) {
   platform::DbfFile::create(table, kColumns, std::time(nullptr));
   auto file = platform::DbfFile::open_exclusive(table);
   const auto len = static_cast<std::size_t>(file->row_length());
@@ -60,9 +65,20 @@ void generate(const std::string& table, const std::string& lines, std::uint32_t 
     rows.assign(batch * len, ' ');
     for (std::uint32_t i = 0; i < batch; ++i) {
       char* r = rows.data() + i * len;
-      // Budgets of a few thousand items, item numbers, composition codes "CC.SSS.NNN".
-      std::snprintf(buf, sizeof buf, "%-6d%04d%02d.%03d.%03d   ", 1 + num(300), 1 + num(9999),
-                    1 + num(20), num(1000), num(1000));
+      const std::uint32_t k = done + i;
+      int budget = 1 + static_cast<int>(k / 3000), item = 1 + static_cast<int>(k % 3000);
+      int category = 1 + static_cast<int>(k % 3000) / 150;
+      if (shuffled) {
+        budget = 1 + num(300);
+        item = 1 + num(9999);
+        category = 1 + num(20);
+      } else if (num(100) == 0) {
+        budget = 1 + num(static_cast<int>(n / 3000) + 1);
+        item = 3001 + num(6999);
+        category = 1 + num(20);
+      }
+      std::snprintf(buf, sizeof buf, "%06d%04d%02d.%03d.%03d   ", budget, item, category, num(1000),
+                    num(1000));
       std::memcpy(r + 1, buf, 23);
       std::memcpy(r + 24, "SERVICO DE OBRA GERADO PARA MEDIR A LISTAGEM IMPRESSA      ", 60);
       std::memcpy(r + 84, "M2   ", 5);
@@ -110,6 +126,24 @@ Run time_listing(const std::string& folder, const std::string& listing) {
       term.type("B12345S");
       reports::RELAT1(rt);
       if (term.pending() != 0) ::_exit(1);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  return wait_for(pid, t0);
+}
+
+// Only the index build that the listing begins with, for the share of the listing's time.
+Run time_index(const std::string& table, const std::string& index) {
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    try {
+      auto t = platform::Table::open_exclusive(table);
+      t->build_index(index, "orcamento+nordem+composicao");
+      t->close();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s\n", e.what());
       ::_exit(1);
@@ -167,22 +201,27 @@ int main(int argc, char** argv) {
   }
   folder = std::filesystem::absolute(folder).string();
 
-  std::printf("%10s %12s %12s %7s %15s %14s %12s\n", "rows", "listing (s)", "sort (s)", "ratio",
-              "listing peak MB", "sort peak MB", "listing MB");
+  std::printf("%10s %-9s %12s %12s %12s %7s %15s %13s %14s %12s\n", "rows", "order", "listing (s)",
+              "of it index", "sort (s)", "ratio", "listing peak MB", "index peak MB",
+              "sort peak MB", "listing MB");
   bool on_target = true;
   for (std::uint32_t n : sizes) {
     const std::string table = folder + "/DB12345.DBF", lines = folder + "/rows.txt";
     const std::string listing = folder + "/listing.prn";
-    generate(table, lines, n);
-    const Run print = best_of_three(time_listing, folder, listing);
-    const Run sort = best_of_three(time_sort, lines, folder + "/sorted.txt");
-    const double ratio = print.seconds / sort.seconds;
-    std::printf("%10u %12.3f %12.3f %7.2f %15.1f %14.1f %12.1f\n", n, print.seconds, sort.seconds,
-                ratio, print.peak_kib / 1024.0, sort.peak_kib / 1024.0,
-                static_cast<double>(std::filesystem::file_size(listing)) / (1024.0 * 1024.0));
-    if (n >= 1000000 && ratio > 1.5) on_target = false;
+    for (const bool shuffled : {false, true}) {
+      generate(table, lines, n, shuffled);
+      const Run print = best_of_three(time_listing, folder, listing);
+      const Run index = best_of_three(time_index, table, folder + "/indice.ntx");
+      const Run sort = best_of_three(time_sort, lines, folder + "/sorted.txt");
+      const double ratio = print.seconds / sort.seconds;
+      std::printf("%10u %-9s %12.3f %12.3f %12.3f %7.2f %15.1f %13.1f %14.1f %12.1f\n", n,
+                  shuffled ? "shuffled" : "delivered", print.seconds, index.seconds, sort.seconds,
+                  ratio, print.peak_kib / 1024.0, index.peak_kib / 1024.0, sort.peak_kib / 1024.0,
+                  static_cast<double>(std::filesystem::file_size(listing)) / (1024.0 * 1024.0));
+      if (!shuffled && n >= 1000000 && ratio > 1.5) on_target = false;
+    }
   }
-  std::printf("target (printed listing <= 1.5 x sort on 1 000 000 rows): %s\n",
+  std::printf("target (printed listing <= 1.5 x sort on 1 000 000 delivered rows): %s\n",
               on_target ? "met" : "NOT met");
   if (own_folder) std::filesystem::remove_all(folder);
   return 0;

@@ -87,12 +87,19 @@ TEST(MainLoop, FirstLetterChoosesAtOnce) {
     const char* keys;
     bool ended;
     int op;
-    size_t waits = 2;  // the menu, then the next pass's menu
+    size_t waits = 2;    // the menu, then the next pass's menu
+    int highlight = -1;  // the next pass's highlight; -1: on entry `op`
   };
-  // The price entry waits at its proposal prompt once; Esc there ends it.
+  // The price entry waits at its proposal prompt once; Esc there ends it. The report menu
+  // waits once; its Esc leaves `OP` at 0, so the next pass highlights the first entry.
   const std::vector<Case> cases = {
-      {"S", true, 4},  {"s", true, 4},  {"E\x1b", false, 1, 3}, {"e\x1b", false, 1, 3},
-      {"R", false, 2}, {"p", false, 3}, {"P", false, 3},
+      {"S", true, 4},
+      {"s", true, 4},
+      {"E\x1b", false, 1, 3},
+      {"e\x1b", false, 1, 3},
+      {"R\x1b", false, 0, 3, 1},
+      {"p", false, 3},
+      {"P", false, 3},
   };
   for (const Case& c : cases) {
     Scenario sc;
@@ -107,7 +114,7 @@ TEST(MainLoop, FirstLetterChoosesAtOnce) {
     } else {
       // The entry ran and the next pass drew the frame again, highlight on that entry.
       ASSERT_EQ(sc.term.shown.size(), c.waits) << c.keys;
-      EXPECT_EQ(highlighted_entry(sc.shown(-1)), c.op) << c.keys;
+      EXPECT_EQ(highlighted_entry(sc.shown(-1)), c.highlight < 0 ? c.op : c.highlight) << c.keys;
     }
   }
 }
@@ -171,7 +178,7 @@ TEST(MainLoop, F1OpensTheHelpAndTheMenuGoesOnWithTheSameHighlight) {
   EXPECT_EQ(sc.shown(2).text(5, 2, 20), "Como usar o programa");
   EXPECT_TRUE(same_cells(sc.shown(3), sc.shown(1)));
   EXPECT_EQ(highlighted_entry(sc.shown(3)), 2);
-  EXPECT_EQ(sc.rt.OP, 2);  // Enter then chose that entry
+  EXPECT_EQ(sc.shown(4).text(2, 41, 7), "RELATME");  // Enter then chose that entry
 }
 
 TEST(MainLoop, ContactLinesFromTheMenuLeaveTheMessageRowBlankUntilTheHighlightMoves) {
