@@ -2,10 +2,11 @@
 
 #include <cctype>
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/cp437.h"
-#include "platform/run_errors.h"
 #include "platform/format.h"
+#include "platform/run_errors.h"
 
 namespace platform {
 namespace {
@@ -301,6 +302,19 @@ void Table::set_deleted(bool on) {
   row[0] = on ? '*' : ' ';
   file_->write_row(row_, row.data());
   row_buf_ = std::move(row);
+}
+
+void Table::append_rows(std::string_view rows) {
+  const auto len = static_cast<std::size_t>(file_->row_length());
+  if (rows.size() % len != 0) throw std::invalid_argument("append_rows: not whole rows");
+  if (rows.empty()) return;
+  const auto count = static_cast<std::uint32_t>(rows.size() / len);
+  const std::uint32_t first = file_->append_rows(rows.data(), count);
+  for (auto& idx : indexes_)
+    for (std::uint32_t i = 0; i < count; ++i)
+      idx->insert(idx->expression().key_of(rows.data() + i * len), first + i);
+  bof_ = false;
+  load(first + count - 1);
 }
 
 void Table::append_blank() {

@@ -95,6 +95,11 @@ class Table {
   void set_deleted(bool on);
   // Appends a blank row and makes it current.
   void append_blank();
+  // Appends whole rows as stored (row-length bytes each: the mark byte, then the columns at
+  // their widths) in one write, and makes the last one current; a report writing many rows
+  // uses it instead of one write per row and column. Throws std::invalid_argument when the
+  // bytes are not whole rows, TableError when the write fails (no row is then counted).
+  void append_rows(std::string_view rows);
 
   // Locks the current row. On a table opened exclusively the lock is granted at once.
   bool lock_row() { return true; }

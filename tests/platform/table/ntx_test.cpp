@@ -272,6 +272,30 @@ TEST(NtxIndex, FollowsAppendedRowsAndWrittenKeysAndWritesTheFileOnClosing) {
   EXPECT_EQ(dump_with_perl(dir, dir.file("k.ntx")), expected);
 }
 
+TEST(NtxIndex, FollowsRowsAppendedWholeInOneWrite) {
+  TempFolder dir;
+  make_key_table(dir.file("K.DBF"), 4, {"c", "a"});
+  auto t = Table::open_exclusive(dir.file("K.DBF"));
+  t->build_index(dir.file("k"), "chave");
+  // Rows as stored: the mark, CHAVE (4), VALOR (6).
+  t->append_rows(std::string(" b    12.50") + " *     0.00" + " d     1.00");
+  EXPECT_EQ(t->row_number(), 5u);
+  EXPECT_EQ(t->text("CHAVE"), "d   ");
+  EXPECT_EQ(t->number("VALOR"), 1.0);
+  const std::vector<Entry> expected{
+      {"*   ", 4}, {"a   ", 2}, {"b   ", 3}, {"c   ", 1}, {"d   ", 5}};
+  EXPECT_EQ(walk(*t), expected);
+  EXPECT_THROW(t->append_rows(" e  "), std::invalid_argument);  // not a whole row
+  t->append_rows("");
+  EXPECT_EQ(t->row_count(), 5u);
+  t->close();
+  const std::string bytes = read_file(dir.file("K.DBF"));
+  EXPECT_EQ(bytes.substr(bytes.size() - 12), " d     1.00\x1A");
+  t = Table::open_exclusive(dir.file("K.DBF"));
+  t->open_index(dir.file("k.ntx"));
+  EXPECT_EQ(walk(*t), expected);
+}
+
 TEST(NtxIndex, BuildFailsWithACreateErrorWhileAnotherProcessHoldsTheFile) {
   TempFolder dir;
   make_key_table(dir.file("K.DBF"), 4, {"a"});
