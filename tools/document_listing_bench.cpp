@@ -8,9 +8,10 @@
 // process of its own and best of three: RELDOC from the proposal question to the closed
 // "anexod.doc" (the index "indice" built, both passes over the table, every page written;
 // the opener is `true`); and sort reading the rows and writing them sorted to a file. It
-// prints both times, their ratio and the peak memory (maximum resident set) of each; the
-// listing's peak stays flat from one size to the next since it streams over the table.
-// Target: ratio at most 1.5 on 1 000 000 rows.
+// prints both times, their ratio and the peak memory (maximum resident set) of each, then
+// the index build alone (open, build "indice", close), which is part of the listing's time
+// and all of its growth in memory: the engine holds the index's keys in memory, while the
+// listing itself streams over the table. Target: ratio at most 1.5 on 1 000 000 rows.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -124,6 +125,23 @@ Run time_listing(const std::string& folder, const std::string&) {
   return wait_for(pid, t0);
 }
 
+Run time_index(const std::string& folder, const std::string&) {
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    try {
+      auto t = platform::Table::open_exclusive(folder + "/D" + kNumber + ".DBF", true);
+      t->build_index(folder + "/indice", "orcamento+nordem+composicao");
+      t->close();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  return wait_for(pid, t0);
+}
+
 Run time_sort(const std::string& lines, const std::string& sorted) {
   std::vector<std::string> env_strings{"LC_ALL=C"};
   for (char** e = environ; *e; ++e)
@@ -171,19 +189,21 @@ int main(int argc, char** argv) {
     folder = ::mkdtemp(tmpl.data());
   }
 
-  std::printf("%10s %12s %12s %7s %14s %14s %12s\n", "rows", "listing (s)", "sort (s)", "ratio",
-              "list peak MB", "sort peak MB", "file MB");
+  std::printf("%10s %12s %12s %7s %10s %14s %14s %14s %9s\n", "rows", "listing (s)", "sort (s)",
+              "ratio", "index (s)", "list peak MB", "sort peak MB", "index peak MB", "file MB");
   bool on_target = true;
   for (std::uint32_t n : sizes) {
     const std::string table = folder + "/D" + kNumber + ".DBF", lines = folder + "/rows.txt";
     generate(table, lines, n);
     const Run listing = best_of_three(time_listing, folder, {});
     const Run sort = best_of_three(time_sort, lines, folder + "/sorted.txt");
+    const Run index = best_of_three(time_index, folder, {});
     const double ratio = listing.seconds / sort.seconds;
     const double file_mb =
         static_cast<double>(std::filesystem::file_size(folder + "/anexod.doc")) / (1024.0 * 1024.0);
-    std::printf("%10u %12.3f %12.3f %7.2f %14.1f %14.1f %12.1f\n", n, listing.seconds, sort.seconds,
-                ratio, listing.peak_kib / 1024.0, sort.peak_kib / 1024.0, file_mb);
+    std::printf("%10u %12.3f %12.3f %7.2f %10.3f %14.1f %14.1f %14.1f %9.1f\n", n, listing.seconds,
+                sort.seconds, ratio, index.seconds, listing.peak_kib / 1024.0,
+                sort.peak_kib / 1024.0, index.peak_kib / 1024.0, file_mb);
     if (n >= 1000000 && ratio > 1.5) on_target = false;
   }
   std::printf("target (document listing <= 1.5 x sort on 1 000 000 rows): %s\n",
