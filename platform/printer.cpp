@@ -101,8 +101,8 @@ void PrinterChannel::eject() {
   head_col_ = 0;
 }
 
-void PrinterChannel::end_listing() {
-  if (!open_) return;
+bool PrinterChannel::end_listing() {
+  if (!open_) return !lost_;
   const bool done = with_error_dialog(
       rt_,
       [&] {
@@ -111,6 +111,7 @@ void PrinterChannel::end_listing() {
       },
       kRetryOrDefault, false);
   if (!done) open_->discard();
+  return done;
 }
 
 void PrinterChannel::set_target(const std::string& name) {

@@ -77,8 +77,9 @@ class PrinterChannel {
   // Makes the named file the target (created or emptied now), or "LPT1" again for "" and
   // "LPT1" (any case).
   void set_target(const std::string& name);
-  // Completes the listing on the current target (see the header comment).
-  void end_listing();
+  // Completes the listing on the current target (see the header comment). False when the
+  // listing did not reach it (Default in the error dialog, or no target).
+  bool end_listing();
 
   int head_row() const { return head_row_; }
   int head_col() const { return head_col_; }

@@ -77,9 +77,15 @@ const Column& Table::column_or_throw(std::string_view name) const {
 
 void Table::load(std::uint32_t n) {
   pos_known_ = false;
+  const bool probed = probe_row_ == n;
+  probe_row_ = 0;
   if (n >= 1 && n <= row_count()) {
-    row_buf_.resize(static_cast<std::size_t>(file_->row_length()));
-    file_->read_row(n, row_buf_.data());
+    if (probed) {
+      row_buf_.swap(probe_);  // the row the deleted-row test has just read
+    } else {
+      row_buf_.resize(static_cast<std::size_t>(file_->row_length()));
+      file_->read_row(n, row_buf_.data());
+    }
     row_ = n;
   } else {
     row_buf_ = file_->blank_row();
@@ -91,6 +97,7 @@ bool Table::hidden_row(std::uint32_t n) {
   if (!hide_deleted_) return false;
   probe_.resize(static_cast<std::size_t>(file_->row_length()));
   file_->read_row(n, probe_.data());
+  probe_row_ = n;
   return probe_[0] == '*';
 }
 
@@ -242,6 +249,7 @@ void Table::write_column(const Column& c, std::string_view bytes) {
     if (idx->expression().uses_column(column_number))
       moved.emplace_back(idx.get(), idx->expression().key_of(row_buf_.data()));
 
+  probe_row_ = 0;
   file_->write_row(row_, row.data());
   row_buf_ = std::move(row);
   for (auto& [idx, old_key] : moved) {
@@ -355,6 +363,7 @@ void Table::write_numbers(
   }
   if (!any) return;
 
+  probe_row_ = 0;
   file_->write_rows(first, count, run_.data());
   if (row_ >= first && row_ - first < count)
     std::memcpy(row_buf_.data(), run_.data() + (row_ - first) * len, len);
@@ -378,6 +387,7 @@ void Table::set_deleted(bool on) {
     throw TableError(cp437("Nao há linha atual para gravar na tabela ") + file_name() + ".");
   std::string row = row_buf_;
   row[0] = on ? '*' : ' ';
+  probe_row_ = 0;
   file_->write_row(row_, row.data());
   row_buf_ = std::move(row);
 }

@@ -175,7 +175,10 @@ class Table {
   // The current row's position in the active index, when known.
   std::size_t pos_ = 0;
   bool pos_known_ = false;
-  std::string probe_;      // a row read to test its mark
+  std::string probe_;  // a row read to test its mark
+  // The row that probe_ holds, for the load that follows the test (0: none); every load
+  // and every write clears it, so the copy never outlives the move that read it.
+  std::uint32_t probe_row_ = 0;
   std::vector<char> run_;  // the rows of a write_numbers() or visit_rows() run
 };
 

@@ -78,11 +78,12 @@ TEST(ReportMenu, AfterEachReportTheScreenComesBackWithTheHighlightOnIt) {
   sc.term.push(key::kDown);  // to the spreadsheet listing
   sc.term.push(key::kEnter);
   sc.term.push(key::kEsc);   // leaves its proposal field
-  sc.term.push(key::kDown);  // the document listing, which returns at once
+  sc.term.push(key::kDown);  // the document listing
   sc.term.push(key::kEnter);
+  sc.term.push(key::kEsc);   // leaves its proposal field
   sc.term.push(key::kEsc);
   RELATME(sc.rt);
-  ASSERT_EQ(sc.term.shown.size(), 8u);
+  ASSERT_EQ(sc.term.shown.size(), 9u);
   EXPECT_EQ(sc.shown(1).text(10, 10, 18), "QUAL O ORCAMENTO? ");
   EXPECT_EQ(sc.shown(1).text(2, 41, 7), "RELATME");  // the header boxes stay
   // The menu again: the screen copy put back, the highlight on the report just run.
@@ -91,7 +92,8 @@ TEST(ReportMenu, AfterEachReportTheScreenComesBackWithTheHighlightOnIt) {
   EXPECT_EQ(highlighted(sc.shown(2)), 1);
   EXPECT_EQ(sc.shown(4).text(2, 41, 8), "RELATXLS");
   EXPECT_EQ(highlighted(sc.shown(5)), 2);
-  EXPECT_EQ(highlighted(sc.shown(7)), 3);
+  EXPECT_EQ(sc.shown(7).text(10, 10, 18), "QUAL O ORCAMENTO? ");
+  EXPECT_EQ(highlighted(sc.shown(8)), 3);
   // Esc clears the whole screen and leaves OP at 0.
   for (int r = 0; r < 25; ++r) EXPECT_EQ(sc.screen().row_text(r), std::string(80, ' '));
   EXPECT_EQ(sc.rt.OP, 0);

@@ -1,0 +1,94 @@
+// The document listing on the real program in tmux (80 x 25) on a copy of the sample
+// proposal: "RELATORIO", the third entry "ANEXO D DOC", the proposal, "S", with the opener
+// setting pointing at a recorder script. The recorder is handed "anexod.doc" once the file
+// holds the whole listing, byte for byte as the same listing made in-process.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/headless_terminal.h"
+#include "platform/runtime.h"
+#include "reports/document_listing.h"
+#include "tests/support/table_fixture.h"
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+using testing_support::has;
+using testing_support::quoted;
+
+const std::string kSample = std::string(TARNEVIO_SOURCE_DIR) + "/examples/DA00126.DBF";
+
+// The listing of the sample proposal made in-process, today, in a folder of its own.
+std::string listing_in_process() {
+  testing_support::TempFolder folder;
+  std::filesystem::copy_file(kSample, folder.file("DA00126.DBF"));
+  platform::HeadlessTerminal term;
+  platform::Settings settings;
+  settings.opener = "true";
+  platform::Runtime rt(term, settings);
+  rt.work_folder = folder.path();
+  rt.tables.set_hide_deleted(true);
+  testing_support::InDirectory in(folder.path().string());
+  term.type("A00126S");
+  reports::RELDOC(rt);
+  return testing_support::read_file(folder.file("anexod.doc"));
+}
+
+TEST(DocumentListingEndToEnd, AnexoDDocWritesTheSampleProposalAndHandsItToTheOpener) {
+  if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+  testing_support::TempFolder folder;
+  std::filesystem::copy_file(kSample, folder.file("DA00126.DBF"));
+  // The recorder notes its folder, its arguments and the file's size when it is called.
+  folder.write(
+      "abrir.sh",
+      "#!/bin/sh\n"
+      "{ pwd; printf '%s\\n' \"$@\"; wc -c < \"$1\"; } > \"$(dirname \"$0\")/aberto.tmp\"\n"
+      "mv \"$(dirname \"$0\")/aberto.tmp\" \"$(dirname \"$0\")/aberto.txt\"\n");
+  ::chmod(folder.file("abrir.sh").c_str(), 0755);
+  const std::string command = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TARNEVIO_IMPRESSORA=saida.prn " +
+                              std::string("TARNEVIO_ABRIR=") + quoted(folder.file("abrir.sh")) +
+                              " " + quoted(TARNEVIO_BINARY) +
+                              "; echo PROGRAMA-SAIU-$?; exec sleep 600";
+  testing_support::TmuxSession tmux(folder.file("tmux.sock"), folder.path().string(), command);
+
+  std::string pane;
+  ASSERT_TRUE(tmux.wait_for_text("ENTRADA DE PRECO NO ORCAMENTO", pane)) << pane;
+  tmux.keys("R");
+  ASSERT_TRUE(tmux.wait_for_text("ANEXO D DOC", pane)) << pane;
+  tmux.keys("Down Down Enter");
+  ASSERT_TRUE(tmux.wait_for_text("QUAL O ORCAMENTO? ", pane)) << pane;
+  tmux.keys("A00126");
+  ASSERT_TRUE(tmux.wait_for_text("Prepare a impressora e pressione <S> p/continuar...", pane))
+      << pane;
+  tmux.keys("S");
+  ASSERT_TRUE(tmux.wait_for(
+      [&](const std::string&) { return std::filesystem::exists(folder.file("aberto.txt")); }, pane))
+      << pane;
+
+  // The opener was handed the file's name in the working folder, once it was complete.
+  const std::string doc = testing_support::read_file(folder.file("anexod.doc"));
+  const std::string opened = testing_support::read_file(folder.file("aberto.txt"));
+  EXPECT_EQ(opened, std::filesystem::canonical(folder.path()).string() + "\nanexod.doc\n" +
+                        std::to_string(doc.size()) + "\n");
+  ASSERT_GT(doc.size(), 2000u);
+  EXPECT_EQ(doc.substr(0, 4), "\r\n  ");
+  EXPECT_EQ(doc.substr(doc.size() - 2), "\x0C\r");
+  EXPECT_TRUE(has(doc, "NUMERO DO ORCAMENTO: 01           Desconto:  -4.27%"));
+  EXPECT_TRUE(has(doc, "TOTAL GERAL c/BDI       :"));
+  EXPECT_FALSE(std::filesystem::exists(folder.file("saida.prn"))) << "nothing for the printer";
+
+  // Back at the report menu, with the highlight on the entry just run.
+  ASSERT_TRUE(tmux.wait_for_text("ANEXO D DOC", pane)) << pane;
+  tmux.keys("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("ENTRADA DE PRECO NO ORCAMENTO", pane)) << pane;
+  tmux.keys("S");
+  ASSERT_TRUE(tmux.wait_for_text("PROGRAMA-SAIU-", pane)) << pane;
+  EXPECT_TRUE(has(pane, "PROGRAMA-SAIU-0")) << pane;
+
+  EXPECT_EQ(listing_in_process(), doc);
+}
+
+}  // namespace
