@@ -20,11 +20,11 @@ constexpr int kLabelCol = 27;
 constexpr int kValueCol = 39;
 constexpr const char* kPricePicture = "@E #,###,###,###.##";
 
-// Reads the price until VALOR can hold it.
+// Reads the price until VALOR can hold it; Esc gets back to the stored price.
 void read_price(Runtime& rt, Table& table, double& preco) {
+  const double stored = preco;
   while (true) {
-    platform::add_number_field(rt, 8, kValueCol, preco, kPricePicture);
-    platform::READ(rt);
+    read_number(rt, 8, kValueCol, preco, kPricePicture, stored);
     if (table.fits("VALOR", preco)) return;
     show_message_row(rt,
                      "Preco nao cabe na coluna VALOR da proposta (ate " +

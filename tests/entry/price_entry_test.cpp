@@ -266,6 +266,17 @@ TEST(EntryItemForm, PriceThatValorCannotHoldIsRefusedAndAskedAgain) {
   EXPECT_EQ(s.numbers("VALOR"), (std::vector<double>{12, 2, 3, 12, 5, 12}));
 }
 
+TEST(EntryItemForm, EscAfterARefusedPriceGetsBackToTheStoredPrice) {
+  EntryScenario s;
+  s.make_table(priced_rows(), columns_with({{"VALOR", 'N', 8, 2}}));
+  s.type(kNumber).type("\r").type("0101\r").type("\r");
+  s.type("100000\r").type(" ").press(kEsc).type("S");  // refused, then Esc: 1,00 again
+  s.press(kEsc).press(kEsc);
+  s.run();
+  EXPECT_EQ(s.screen_with(23, 50, "DADOS OK(S/N)? ").text(8, 39, 16), "            1,00");
+  EXPECT_EQ(s.numbers("VALOR"), (std::vector<double>{1, 2, 3, 1, 5, 1}));
+}
+
 TEST(EntryItemForm, EscInThePriceKeepsTheStoredPriceForTheWrite) {
   EntryScenario s;
   s.make_table(priced_rows());
