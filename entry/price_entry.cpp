@@ -51,7 +51,10 @@ PassEnd run_pass(Runtime& rt, EntryState& st) {
     return PassEnd::kReturn;
   }
   if (!tables::ABRE(rt, arquivo)) {
-    show_failure(rt, "Arquivo de sendo usado!!!!!!");
+    // Given up while another copy held it, or not readable as a table (the error dialog
+    // went on without it).
+    show_failure(rt, rt.tables.in_use() ? "Arquivo de sendo usado!!!!!!"
+                                        : "Arquivo de Proposta nao pode ser lido!!!!!!");
     return PassEnd::kReturn;
   }
   Table& table = rt.tables.table();

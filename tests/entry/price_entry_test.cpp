@@ -125,6 +125,19 @@ TEST(EntryProposalPrompt, HeldTableGivenUpShowsItsMessage) {
   EXPECT_EQ(s.rt.tables.current(), nullptr);
 }
 
+TEST(EntryProposalPrompt, UnreadableTableGoneOnFromTheDialogSaysSoNotInUse) {
+  EntryScenario s;
+  s.make_table({item("0101", "001", "0001"), item("0102", "001", "0002")});
+  const std::string whole = testing_support::read_file(s.path());
+  testing_support::write_file(s.path(), whole.substr(0, whole.size() - 40));  // truncated
+  s.type(kNumber).type("P").type(" ");  // "Prosseguir" in the error dialog, then any key
+  s.run();
+  EXPECT_EQ(s.waits_with(8, 10, platform::cp437("╔")), 1);  // the dialog
+  EXPECT_EQ(s.rt.screen.text(20, 3, 43), "Arquivo de Proposta nao pode ser lido!!!!!!");
+  EXPECT_EQ(s.rt.tables.current(), nullptr);
+  EXPECT_EQ(testing_support::read_file(s.path()), whole.substr(0, whole.size() - 40));
+}
+
 // One group at 25 %, items of compositions 0101 (three budgets, one row deleted), 01011
 // (begins like it) and 0102, with prices that differ.
 std::vector<ProposalRow> priced_rows() {
