@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/file_lookup.h"
 #include "platform/run_errors.h"
 #include "platform/table/file_io.h"
 
@@ -162,7 +163,8 @@ DbfHeader parse_dbf_header(std::string_view bytes, std::uint64_t file_size,
   return h;
 }
 
-std::unique_ptr<DbfFile> DbfFile::open_exclusive(const std::string& path, Clock clock) {
+std::unique_ptr<DbfFile> DbfFile::open_exclusive(const std::string& name, Clock clock) {
+  const std::string path = find_file(name);
   auto fail = [&](int err) -> std::unique_ptr<DbfFile> {
     throw TableError(cp437("Nao foi possível abrir a tabela ") + path + ": " + reason_for(err) +
                      ".");

@@ -61,11 +61,12 @@ std::string with_default_extension(const std::string& name, std::string_view ext
 
 class DbfFile {
  public:
-  // Opens the file for reading and writing and locks it exclusively. Returns nullptr when
+  // Opens the file, found by its name in any letter case (platform/file_lookup.h), for
+  // reading and writing and locks it exclusively. Returns nullptr when
   // another process (or another open of this one) holds the lock: the in-use indication.
   // Throws TableError when the file is missing, cannot be opened for reading and writing,
   // or is not a valid table. The clock dates the header when it is written again.
-  static std::unique_ptr<DbfFile> open_exclusive(const std::string& path, Clock clock = {});
+  static std::unique_ptr<DbfFile> open_exclusive(const std::string& name, Clock clock = {});
 
   // Creates the table, or empties the file when it exists: header, column list, end of
   // the column list and the end-of-file mark, dated `today`; then closes it. Throws

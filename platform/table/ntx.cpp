@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/file_lookup.h"
 #include "platform/run_errors.h"
 #include "platform/table/file_io.h"
 #include "platform/table/key_sort.h"
@@ -351,7 +352,8 @@ std::unique_ptr<NtxIndex> NtxIndex::build(const std::string& path, std::string_v
   return index;
 }
 
-std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, const DbfFile& table) {
+std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& name, const DbfFile& table) {
+  const std::string path = find_file(name);
   auto fail = [&](const std::string& why) -> std::unique_ptr<NtxIndex> {
     throw TableError(cp437("Nao foi possível abrir o índice ") + path + ": " + why + ".");
   };

@@ -68,11 +68,12 @@ class NtxIndex {
   static std::unique_ptr<NtxIndex> build(const std::string& path, std::string_view key_text,
                                          DbfFile& table);
 
-  // Opens an index file of the table, reads and checks its whole tree. Throws TableError
+  // Opens an index file of the table (found by its name in any letter case), reads and
+  // checks its whole tree. Throws TableError
   // when it is missing, held by another process, not a valid index, does not belong to
   // this table (its key text names other columns, or a row number beyond the table), or is
   // out of order.
-  static std::unique_ptr<NtxIndex> open(const std::string& path, const DbfFile& table);
+  static std::unique_ptr<NtxIndex> open(const std::string& name, const DbfFile& table);
 
   ~NtxIndex();
   NtxIndex(const NtxIndex&) = delete;

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
-#include "platform/run_errors.h"
 #include "platform/format.h"
+#include "platform/run_errors.h"
 
 namespace platform {
 namespace {

@@ -113,6 +113,40 @@ TEST(EntryProposalPrompt, TableWithoutAColumnOfTheEntryIsRefusedWithItsName) {
   EXPECT_EQ(s.rt.screen.text(20, 3, 32), "Proposta sem a coluna BDIN!!!!!!");
 }
 
+struct LetterCaseCase {
+  const char* name;
+  std::vector<std::string> tables;  // each made with one row at old and new rate 10
+  std::string written;              // the one that gets the new rate
+};
+void PrintTo(const LetterCaseCase& c, std::ostream* os) { *os << c.name; }
+
+class EntryProposalLetterCase : public ::testing::TestWithParam<LetterCaseCase> {};
+
+TEST_P(EntryProposalLetterCase, TableIsFoundInAnyCaseAndUsedUnderItsOwnName) {
+  EntryScenario s;
+  for (const std::string& name : GetParam().tables)
+    s.make_table({item("0101", "001", "0001")}, testing_support::proposal_columns(), name);
+  s.type(kNumber).type("8\r").type("FIM\r");
+  s.run();
+  expect_way_out(s);
+  for (const std::string& name : GetParam().tables) {
+    auto t = platform::Table::open_exclusive(s.path(name));
+    EXPECT_EQ(t->number("BDIN"), name == GetParam().written ? 8 : 10) << name;
+  }
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(s.folder.path()))
+    files += e.path().extension() != ".ntx";
+  EXPECT_EQ(files, GetParam().tables.size());  // nothing renamed or copied
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntryProposalLetterCase,
+                         ::testing::Values(LetterCaseCase{"Lower", {"da12345.dbf"}, "da12345.dbf"},
+                                           LetterCaseCase{"Mixed", {"Da12345.DBF"}, "Da12345.DBF"},
+                                           LetterCaseCase{"ExactTwinWins",
+                                                          {"da12345.dbf", "DA12345.DBF"},
+                                                          "DA12345.DBF"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST(EntryProposalPrompt, HeldTableGivenUpShowsItsMessage) {
   EntryScenario s;
   s.make_table({item("0101", "001", "0001")});
