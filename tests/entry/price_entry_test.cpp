@@ -172,6 +172,43 @@ TEST(EntryProposalPrompt, UnreadableTableGoneOnFromTheDialogSaysSoNotInUse) {
   EXPECT_EQ(testing_support::read_file(s.path()), whole.substr(0, whole.size() - 40));
 }
 
+TEST(EntryProposalPrompt, TableOutOfStepWithItsHeaderIsRefusedAndNeverWritten) {
+  EntryScenario s;
+  s.make_table(
+      {item("0101", "001", "0001"), item("0102", "001", "0002"), item("0103", "001", "0003")});
+  const std::string good = testing_support::read_file(s.path());
+  const platform::DbfHeader h = platform::parse_dbf_header(good, good.size(), "D");
+  const size_t row2 = static_cast<size_t>(h.header_length + h.row_length);
+  auto header_length = [&](int n) {
+    std::string b = good;
+    b[8] = static_cast<char>(n & 0xFF);
+    b[9] = static_cast<char>(n >> 8);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"header length one more", header_length(h.header_length + 1)},
+      {"header length one less", header_length(h.header_length - 1)},
+      {"a byte inserted in the rows", std::string(good).insert(row2 + 5, "7")},
+      {"a byte deleted from the rows", std::string(good).erase(row2 + 5, 1)},
+      {"a row mark neither blank nor *", std::string(good).replace(row2, 1, "X")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EntryScenario run;
+    testing_support::write_file(run.path(), c.bytes);
+    run.type(kNumber).type("P").type(" ");  // "Prosseguir" in the error dialog, then any key
+    run.run();
+    EXPECT_EQ(run.waits_with(8, 10, platform::cp437("╔")), 1);  // the dialog
+    EXPECT_EQ(run.rt.screen.text(20, 3, 43), "Arquivo de Proposta nao pode ser lido!!!!!!");
+    EXPECT_EQ(testing_support::read_file(run.path()), c.bytes);
+    EXPECT_FALSE(std::filesystem::exists(run.folder.path() / "compi.ntx"));
+  }
+}
+
 // One group at 25 %, items of compositions 0101 (three budgets, one row deleted), 01011
 // (begins like it) and 0102, with prices that differ.
 std::vector<ProposalRow> priced_rows() {
