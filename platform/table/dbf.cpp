@@ -195,6 +195,8 @@ std::unique_ptr<DbfFile> DbfFile::open_exclusive(const std::string& name, Clock 
   if (::fstat(fd, &st) != 0) return fail(errno);
   if (!S_ISREG(st.st_mode)) return fail(EISDIR);
   const auto size = static_cast<std::uint64_t>(st.st_size);
+  const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev),
+                              static_cast<std::uint64_t>(st.st_ino)};
 
   std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, 32)), '\0');
   if (!read_at(fd, head.data(), head.size(), 0)) return fail(errno);
@@ -219,6 +221,7 @@ std::unique_ptr<DbfFile> DbfFile::open_exclusive(const std::string& name, Clock 
   }
   guard.fd = -1;
   std::unique_ptr<DbfFile> file(new DbfFile(path, fd, std::move(header), std::move(clock)));
+  file->identity_ = identity;
   file->check_rows();
   return file;
 }
@@ -371,6 +374,14 @@ void DbfFile::check_writable() const {
   if (damaged_)
     throw TableError(cp437("A tabela ") + path_ +
                      cp437(" está danificada: nada mais é gravado nela."));
+  // The name must still stand for the file opened: not removed, not another file put there.
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0 ||
+      static_cast<std::uint64_t>(st.st_dev) != identity_.device ||
+      static_cast<std::uint64_t>(st.st_ino) != identity_.inode)
+    throw TableError(cp437("A tabela ") + path_ +
+                     cp437(" nao é mais o arquivo aberto: foi removida ou substituída por outro "
+                           "arquivo."));
 }
 
 void DbfFile::write_row(std::uint32_t n, const char* row) {

@@ -13,7 +13,9 @@
 // A table is written only while its rows are known to be in step with its header: opening
 // checks the header length against the column list, the file size against the row count
 // (the end-of-file mark may follow the rows, nothing else) and every row's mark byte (a
-// blank or "*"), and every later read checks the marks again.
+// blank or "*"), and every later read checks the marks again. Before every write the name
+// must still stand for the file opened: a table removed or replaced by another file under
+// its name is a TableError, not a write into a file nobody will see.
 #pragma once
 
 #include <cstdint>
@@ -114,7 +116,8 @@ class DbfFile {
   void write_header_fields(bool with_date);
   // Reads every row once, so that a row out of step with the header is found on opening.
   void check_rows();
-  // Throws TableError unless the table may be written: open, and not found damaged.
+  // Throws TableError unless the table may be written: open, not found damaged, and its
+  // name still standing for the file opened.
   void check_writable() const;
 
   std::string path_;
@@ -123,6 +126,10 @@ class DbfFile {
   Clock clock_;
   bool changed_ = false;
   bool damaged_ = false;  // a row read without its mark: nothing more is written
+  // The file opened, which the name must still stand for when a row is written.
+  struct FileIdentity {
+    std::uint64_t device = 0, inode = 0;
+  } identity_;
   // Rows read ahead: cache_count_ rows from cache_first_.
   std::vector<char> cache_;
   std::uint32_t cache_first_ = 0, cache_count_ = 0;

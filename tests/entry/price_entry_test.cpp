@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "tests/entry/entry_fixture.h"
 
@@ -369,6 +370,37 @@ TEST(EntryItemForm, EscInThePriceKeepsTheStoredPriceForTheWrite) {
   s.press(kEsc).press(kEsc);
   s.run();
   EXPECT_EQ(s.numbers("VALOR"), (std::vector<double>{4, 2, 3, 4, 5, 4}));
+}
+
+TEST(EntryItemForm, TableRemovedOrReplacedWhileThePickerIsOpenIsAFailureNotAWrite) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "removed");
+    EntryScenario s;
+    s.make_table(priced_rows());
+    s.make_table({item("0101", "009", "0009", 7.00)}, testing_support::proposal_columns(),
+                 "OUTRA.DBF");
+    const std::string other = testing_support::read_file(s.path("OUTRA.DBF"));
+    bool done = false;
+    s.term.at_wait = [&](const platform::Screen& shown) {
+      if (done || shown.text(1, 31, 19) != "INCLUSAO DE VALORES") return;
+      done = true;
+      if (replaced)
+        std::filesystem::rename(s.path("OUTRA.DBF"), s.path());
+      else
+        std::filesystem::remove(s.path());
+    };
+    s.type(kNumber).type("\r").type("0101\r").type("\r").type("12\r").type("S");
+    s.type("E");  // "Encerrar" in the error dialog
+    EXPECT_THROW(entry::ANEXOD(s.rt), platform::QuitProgram);
+    const platform::Screen& dialog = s.shown(-1);
+    std::string message;
+    for (int row = 9; row < 15; ++row) message += dialog.text(row, 11, 58) + " ";
+    EXPECT_NE(message.find("removida"), std::string::npos) << message;
+    EXPECT_EQ(std::filesystem::exists(s.path()), replaced);
+    if (replaced) {
+      EXPECT_EQ(testing_support::read_file(s.path()), other);
+    }
+  }
 }
 
 struct PickerLeaveCase {
