@@ -79,9 +79,24 @@ class NtxIndex {
   NtxIndex(const NtxIndex&) = delete;
   NtxIndex& operator=(const NtxIndex&) = delete;
 
-  // Writes the file again when the order changed since it was written, and lets it go.
-  // Throws TableError when that write fails.
+  // Opens again an index file that `held` holds, reading and checking it as open() does,
+  // without letting the file go in between. Throws TableError as open() does (the file is
+  // then let go).
+  static std::unique_ptr<NtxIndex> reopen(std::unique_ptr<NtxIndex> held, const DbfFile& table);
+
+  // Builds the index again from every row of the table on the key text, into the file it
+  // holds (the file is never let go meanwhile). Throws as build() does.
+  void rebuild(std::string_view key_text, DbfFile& table);
+
+  // Writes the file again when the order changed since it was written; the file stays
+  // held. Throws TableError when that write fails.
+  void flush();
+  // Writes the file as flush() does, and lets it go. Throws TableError when that write
+  // fails; the file is let go all the same.
   void close();
+
+  // Whether the name (in any letter case) stands for the file this index holds.
+  bool is_file(const std::string& name) const;
 
   const std::string& path() const { return path_; }
   const KeyExpression& expression() const { return expr_; }
@@ -104,6 +119,11 @@ class NtxIndex {
  private:
   NtxIndex(std::string path, int fd, KeyExpression expr);
   std::size_t upper_position(std::string_view key, std::uint32_t row) const;
+  // Reads and checks the whole file on fd, which is locked and becomes the index's own.
+  static std::unique_ptr<NtxIndex> read_locked(const std::string& path, int fd,
+                                               const DbfFile& table);
+  // Fills the keys from the table and writes the whole file.
+  void fill_and_write(DbfFile& table);
 
   std::string path_;
   int fd_ = -1;

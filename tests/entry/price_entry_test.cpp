@@ -403,6 +403,39 @@ TEST(EntryItemForm, TableRemovedOrReplacedWhileThePickerIsOpenIsAFailureNotAWrit
   }
 }
 
+TEST(EntryItemForm, SecondCopyInTheFolderCannotBuildTheIndexesUnderTheFirst) {
+  EntryScenario s;
+  s.make_table(priced_rows());
+  s.make_table({item("0202", "001", "0001"), item("0203", "001", "0002")},
+               testing_support::proposal_columns(), "DB54321.DBF");
+  // The second copy, in the same folder, on the other proposal, while the first one's
+  // picker is open: its index build fails in the error dialog ("Prosseguir"), then Esc.
+  testing_support::RecordingTerminal second_term(25, 80, true);
+  platform::Runtime second(second_term);
+  second.now = testing_support::fixed_time;
+  second_term.type("B54321");
+  second_term.type("\r");
+  second_term.type("P");
+  second_term.push(kEsc);
+  bool done = false;
+  s.term.at_wait = [&](const platform::Screen& shown) {
+    if (done || shown.text(1, 31, 19) != "INCLUSAO DE VALORES") return;
+    done = true;
+    entry::ANEXOD(second);
+  };
+  s.type(kNumber).type("\r").type("0101\r").type("\r").type("12\r").type("S");
+  s.press(kEsc).press(kEsc);
+  s.run();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(second_term.pending(), 0u);
+  std::string message;
+  for (const auto& shown : second_term.shown)
+    if (shown.text(8, 10, 1) == platform::cp437("╔"))
+      for (int row = 9; row < 15; ++row) message += shown.text(row, 11, 58);
+  EXPECT_NE(message.find("compi.ntx"), std::string::npos) << message;
+  EXPECT_EQ(s.numbers("VALOR"), (std::vector<double>{12, 2, 3, 12, 5, 12}));
+}
+
 struct PickerLeaveCase {
   const char* name;
   int key;
