@@ -3,6 +3,7 @@
 #include "entry/entry_prompts.h"
 #include "entry/entry_screens.h"
 #include "entry/proposal_columns.h"
+#include "platform/end_signals.h"
 #include "platform/errors.h"
 #include "platform/fields.h"
 #include "tables/indexes.h"
@@ -72,6 +73,9 @@ void edit_item(Runtime& rt, Table& table, double& preco) {
 int write_composition_price(Runtime& rt, Table& table, const std::string& composition,
                             double price) {
   if (!tables::use_index(rt, tables::kCompi)) return 0;
+  // The price reaches every row of the composition or, for a signal, none: the signal is
+  // acted on once the last row is written.
+  const platform::DeferEndSignals whole_write;
   rt.tables.set_soft_seek(false);
   // The whole width, trailing blanks included: the seek lands on the composition's first
   // row and never on a longer code that begins like it.
