@@ -7,6 +7,7 @@
 #include "entry/item_list.h"
 #include "entry/proposal_columns.h"
 #include "entry/rate_entry.h"
+#include "platform/end_signals.h"
 #include "platform/errors.h"
 #include "platform/fields.h"
 #include "platform/picker.h"
@@ -65,7 +66,11 @@ PassEnd run_pass(Runtime& rt, EntryState& st) {
 
   RateGroups groups = scan_rate_groups(table);
   if (!ask_rates(rt, table, groups, st.LINT)) return PassEnd::kNewPass;
-  write_rates(rt, table, groups);
+  {
+    // All the rates or, for a signal, none: the signal is acted on after the last row.
+    const platform::DeferEndSignals whole_write;
+    write_rates(rt, table, groups);
+  }
 
   table.go_top();
   // Without both indexes there is no list to pick from: the proposal prompt again.

@@ -2,7 +2,6 @@
 
 #include "entry/entry_prompts.h"
 #include "entry/proposal_columns.h"
-#include "platform/end_signals.h"
 #include "platform/errors.h"
 
 namespace entry {
@@ -55,8 +54,6 @@ bool ask_rates(platform::Runtime& rt, platform::Table& table, RateGroups& groups
 }
 
 void write_rates(platform::Runtime& rt, platform::Table& table, const RateGroups& groups) {
-  // All the rates or, for a signal, none: the signal is acted on after the last row.
-  const platform::DeferEndSignals whole_write;
   for (table.go_top(); !table.eof(); table.skip()) {
     const std::optional<double> rate = groups.rate_for(table.number("BDI"));
     if (!rate) continue;

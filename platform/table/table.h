@@ -126,8 +126,6 @@ class Table {
  private:
   Table(std::unique_ptr<DbfFile> file, bool hide_deleted);
   const Column& column_or_throw(std::string_view name) const;
-  // The held index file that the name stands for, taken out of the held ones, or nullptr.
-  std::unique_ptr<NtxIndex> take_held(const std::string& path);
   void load(std::uint32_t n);
   void write_column(const Column& c, std::string_view bytes);
   bool hidden_row(std::uint32_t n);
@@ -135,6 +133,8 @@ class Table {
   std::size_t position_in_active();
   void land_forward(std::size_t pos);
   void land_at_position(std::size_t pos);
+  // The held index file that the name stands for, taken out of the held ones, or nullptr.
+  std::unique_ptr<NtxIndex> take_held(const std::string& path);
 
   std::unique_ptr<DbfFile> file_;
   std::vector<std::unique_ptr<NtxIndex>> indexes_;
