@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Builds and starts the program: ./run.sh
-# It works on the proposals (D*.DBF) of the folder it is started in; when that folder has
+# It works on the proposals of the folder it is started in: the files that the program can
+# reach by a proposal number, "D", one character, five digits (or blanks, for positions not
+# typed) and ".DBF", in any letter case, as the program finds them. When that folder has
 # none, it works on a scratch copy of the bundled sample proposal in ./demo.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/tools/install-deps.sh"
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$here/build" --target tarnevio >/dev/null
-if ! ls ./D*.DBF >/dev/null 2>&1 && ! ls ./D*.dbf >/dev/null 2>&1; then
+shopt -s nocaseglob nullglob
+proposals=(./D?[0-9\ ][0-9\ ][0-9\ ][0-9\ ][0-9\ ].DBF)
+shopt -u nocaseglob nullglob
+if [ "${#proposals[@]}" -eq 0 ]; then
   mkdir -p "$here/demo"
   cp -n "$here"/examples/* "$here/demo/" 2>/dev/null || true
   cd "$here/demo"

@@ -1,11 +1,13 @@
 // The program: builds the run's context on the real console and runs the main routine. The
-// console is given back as it was however the run ends.
+// console is given back as it was however the run ends, and the tables are closed first
+// (with the run's context) on every way out but a crash.
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "platform/cp437.h"
 #include "platform/curses_terminal.h"
+#include "platform/end_signals.h"
 #include "platform/errors.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
@@ -27,6 +29,11 @@ int main() {
       // Quit in the error dialog: the tables were closed with the run's context.
       terminal.restore();
       return 1;
+    } catch (const platform::EndSignal& e) {
+      // Hang-up, terminate, interrupt or quit: the tables were closed with the run's
+      // context, as on a normal exit; the program ends by that signal.
+      terminal.restore();
+      platform::end_by_signal(e.signal_number);
     } catch (const std::exception& e) {
       terminal.restore();
       std::fprintf(stderr, "TARNEVIO: erro inesperado: %s\n", platform::to_utf8(e.what()).c_str());

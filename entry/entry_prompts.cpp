@@ -2,6 +2,7 @@
 
 #include "platform/fields.h"
 #include "platform/keyboard.h"
+#include "platform/picture.h"
 
 namespace entry {
 
@@ -24,10 +25,17 @@ bool ask_proposal(Runtime& rt, std::string& prop) {
   return prop.find_first_not_of(' ') != std::string::npos;
 }
 
-void ask_rate(Runtime& rt, int row, const std::string& label, double& rate) {
+void read_number(Runtime& rt, int row, int col, double& value, std::string_view picture,
+                 double before) {
+  platform::add_number_field(rt, row, col, value, picture);
+  if (platform::READ(rt) != platform::key::kEsc) return;
+  value = before;
+  rt.screen.put(row, col, platform::format_picture(value, picture), rt.screen.enhanced());
+}
+
+void ask_rate(Runtime& rt, int row, const std::string& label, double& rate, double before) {
   rt.screen.put(row, 27, label);
-  platform::add_number_field(rt, row, after_label(27, label), rate, "@E ###.##");
-  platform::READ(rt);
+  read_number(rt, row, after_label(27, label), rate, "@E ###.##", before);
 }
 
 void ask_composition(Runtime& rt, int lint, std::string& code) {

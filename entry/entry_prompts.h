@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/runtime.h"
 
@@ -12,9 +13,17 @@ namespace entry {
 // `prop`. False when the contractor leaves: the read ended with Esc, or the number is blank.
 bool ask_proposal(platform::Runtime& rt, std::string& prop);
 
+// A modal read of one number field under `picture` at (row, col), showing `value`. Esc
+// ends the read with `value` put back at `before` and shown so: the value the field held
+// before the user typed anything in this item or group. A field read again after its value
+// was refused shows the refused value, yet Esc still gets back to `before`.
+void read_number(platform::Runtime& rt, int row, int col, double& value, std::string_view picture,
+                 double before);
+
 // A rate prompt at `row`, column 27: the label and, one column after it, the new rate
-// under "@E ###.##". Esc puts the field back at the value it showed.
-void ask_rate(platform::Runtime& rt, int row, const std::string& label, double& rate);
+// under "@E ###.##". Esc puts the rate back at `before` (the group's preset).
+void ask_rate(platform::Runtime& rt, int row, const std::string& label, double& rate,
+              double before);
 
 // "ENTRE ITEM A ALTERAR   (OU FIM)" at row `lint` + 2 and "Composicao.: " at row `lint` + 4,
 // column 27, with the 13-character code field under "#############" at column 41, which

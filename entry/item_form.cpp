@@ -3,6 +3,7 @@
 #include "entry/entry_prompts.h"
 #include "entry/entry_screens.h"
 #include "entry/proposal_columns.h"
+#include "platform/end_signals.h"
 #include "platform/errors.h"
 #include "platform/fields.h"
 #include "tables/indexes.h"
@@ -20,11 +21,11 @@ constexpr int kLabelCol = 27;
 constexpr int kValueCol = 39;
 constexpr const char* kPricePicture = "@E #,###,###,###.##";
 
-// Reads the price until VALOR can hold it.
+// Reads the price until VALOR can hold it; Esc gets back to the stored price.
 void read_price(Runtime& rt, Table& table, double& preco) {
+  const double stored = preco;
   while (true) {
-    platform::add_number_field(rt, 8, kValueCol, preco, kPricePicture);
-    platform::READ(rt);
+    read_number(rt, 8, kValueCol, preco, kPricePicture, stored);
     if (table.fits("VALOR", preco)) return;
     show_message_row(rt,
                      "Preco nao cabe na coluna VALOR da proposta (ate " +
@@ -72,6 +73,9 @@ void edit_item(Runtime& rt, Table& table, double& preco) {
 int write_composition_price(Runtime& rt, Table& table, const std::string& composition,
                             double price) {
   if (!tables::use_index(rt, tables::kCompi)) return 0;
+  // The price reaches every row of the composition or, for a signal, none: the signal is
+  // acted on once the last row is written.
+  const platform::DeferEndSignals whole_write;
   rt.tables.set_soft_seek(false);
   // The whole width, trailing blanks included: the seek lands on the composition's first
   // row and never on a longer code that begins like it.

@@ -7,6 +7,7 @@
 #include "entry/item_list.h"
 #include "entry/proposal_columns.h"
 #include "entry/rate_entry.h"
+#include "platform/end_signals.h"
 #include "platform/errors.h"
 #include "platform/fields.h"
 #include "platform/picker.h"
@@ -51,7 +52,10 @@ PassEnd run_pass(Runtime& rt, EntryState& st) {
     return PassEnd::kReturn;
   }
   if (!tables::ABRE(rt, arquivo)) {
-    show_failure(rt, "Arquivo de sendo usado!!!!!!");
+    // Given up while another copy held it, or not readable as a table (the error dialog
+    // went on without it).
+    show_failure(rt, rt.tables.in_use() ? "Arquivo de sendo usado!!!!!!"
+                                        : "Arquivo de Proposta nao pode ser lido!!!!!!");
     return PassEnd::kReturn;
   }
   Table& table = rt.tables.table();
@@ -62,7 +66,11 @@ PassEnd run_pass(Runtime& rt, EntryState& st) {
 
   RateGroups groups = scan_rate_groups(table);
   if (!ask_rates(rt, table, groups, st.LINT)) return PassEnd::kNewPass;
-  write_rates(rt, table, groups);
+  {
+    // All the rates or, for a signal, none: the signal is acted on after the last row.
+    const platform::DeferEndSignals whole_write;
+    write_rates(rt, table, groups);
+  }
 
   table.go_top();
   // Without both indexes there is no list to pick from: the proposal prompt again.

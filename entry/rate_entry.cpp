@@ -40,8 +40,9 @@ bool ask_rates(platform::Runtime& rt, platform::Table& table, RateGroups& groups
     first = false;
     RateGroup& g = groups.group[static_cast<size_t>(i)];
     const std::string label = rate_label(old_rate_text(g, bdi.width, bdi.decimals));
+    const double preset = g.new_rate;
     while (true) {
-      ask_rate(rt, lint, label, g.new_rate);
+      ask_rate(rt, lint, label, g.new_rate, preset);
       if (g.new_rate > g.old_rate) {
         rt.screen.put(23, 3, "B.D.I. Invalido!!!!");
         rt.keys.wait_key();

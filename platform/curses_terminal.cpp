@@ -20,6 +20,7 @@
 
 #include "platform/console_codes.h"
 #include "platform/cp437.h"
+#include "platform/end_signals.h"
 #include "platform/screen.h"
 
 // Last: its macros would clash with names in the headers above.
@@ -39,7 +40,8 @@ char g_reset_bytes[512];
 size_t g_reset_length = 0;
 std::terminate_handler g_previous_terminate = nullptr;
 
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// A wait without limit looks for an ending signal at least this often (milliseconds).
+constexpr int kSignalLookMs = 250;
 // Codes given to the extra key sequences that terminfo lacks; far above the codes curses
 // hands out for the terminal's own extended keys.
 constexpr int kFirstExtraCode = 0x3000;
@@ -51,8 +53,9 @@ void restore_console() {
   endwin();
 }
 
-// Only async-signal-safe calls: the prepared reset bytes and the saved terminal modes.
-void on_fatal_signal(int sig) {
+// The console given back from a signal handler, when the program must end at once: only
+// async-signal-safe calls, the prepared reset bytes and the saved terminal modes.
+void restore_console_from_signal() {
   if (g_console_taken.exchange(false)) {
     if (g_signal_restore_ready) {
       ssize_t ignored = write(g_tty_fd, g_reset_bytes, g_reset_length);
@@ -60,8 +63,6 @@ void on_fatal_signal(int sig) {
     }
     tcsetattr(g_tty_fd, TCSANOW, &g_shell_modes);
   }
-  // The handler was reset to the default on entry; the signal ends the program as usual.
-  raise(sig);
 }
 
 void on_terminate() {
@@ -74,16 +75,9 @@ void install_exit_guards() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  for (int sig : kHandledSignals) {
-    struct sigaction old {};
-    sigaction(sig, nullptr, &old);
-    if (old.sa_handler == SIG_IGN) continue;  // e.g. started under nohup: keep ignoring it
-    struct sigaction sa {};
-    sa.sa_handler = on_fatal_signal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
-    sigaction(sig, &sa, nullptr);
-  }
+  // Ending signals are acted on at the next wait for a key (platform/end_signals.h): the
+  // program then unwinds, closes its tables and gives the console back on its way out.
+  install_end_signals(restore_console_from_signal);
   std::atexit(restore_console);
   g_previous_terminate = std::set_terminate(on_terminate);
 }
@@ -283,18 +277,24 @@ std::optional<int> CursesTerminal::read_key(double limit_seconds) {
                          std::chrono::duration<double>(timed ? limit_seconds : 0));
   int failures = 0;
   while (true) {
-    int wait_ms = -1;
+    act_on_end_signal();
+    int wait_ms = kSignalLookMs;
     if (timed) {
       const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
-      wait_ms = left <= 0 ? 0 : static_cast<int>(std::ceil(left * 1000));
+      wait_ms = left <= 0 ? 0 : std::min(kSignalLookMs, static_cast<int>(std::ceil(left * 1000)));
     }
     wtimeout(stdscr, wait_ms);
     wint_t ch = 0;
+    const auto asked = Clock::now();
     const int got = wget_wch(stdscr, &ch);
     if (got == ERR) {
-      if (timed) return std::nullopt;
-      // A blocking read that keeps failing means the console is gone.
-      if (++failures > 100) throw std::runtime_error("O console deixou de responder.");
+      if (timed && Clock::now() >= deadline) return std::nullopt;
+      // A read that keeps failing long before its time is up means the console is gone
+      // (a signal that cut a read short is looked at above).
+      const bool early = Clock::now() - asked < std::chrono::milliseconds(wait_ms / 2);
+      if (early && pending_end_signal() == 0 && ++failures > 100)
+        throw std::runtime_error("O console deixou de responder.");
+      if (!early) failures = 0;
       continue;
     }
     failures = 0;

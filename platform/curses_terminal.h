@@ -5,9 +5,11 @@
 // answers at once, and the keys of keyboard.h decoded from what the terminal sends.
 //
 // The console is given back as it was on every way out: restore() or the destructor,
-// the end of the process, SIGINT, SIGTERM, SIGHUP and SIGQUIT (which then end the program as
-// they would have), and an exception that nothing catches. Only one may exist at a time:
-// the process has one console, and the restore on a signal needs to know it.
+// the end of the process, an exception that nothing catches, and the ending signals
+// (SIGHUP, SIGTERM, SIGINT, SIGQUIT), which a wait for a key turns into EndSignal
+// (platform/end_signals.h) so that the program closes its tables before it gives the
+// console back; a second one while the first waits restores the console at once. Only one may exist
+// at a time: the process has one console, and the restore on a signal needs to know it.
 #pragma once
 
 #include <map>

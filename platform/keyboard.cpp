@@ -1,11 +1,13 @@
 #include "platform/keyboard.h"
 
+#include "platform/end_signals.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 
 namespace platform {
 
 int Keyboard::take(double limit_seconds) {
+  act_on_end_signal();
   terminal_.present(screen_);
   auto k = terminal_.read_key(limit_seconds);
   if (!k) return 0;

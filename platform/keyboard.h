@@ -1,8 +1,9 @@
 // Keys and waits. Key codes are small integers: printable characters are their code page
 // 437 byte; the named keys below have fixed codes. Every wait that takes a key records it
-// as the last key. A key can be bound to a routine: the interactive waits (prompt menus,
-// field reads, the list picker, the text viewer) run it and go on waiting; the plain waits
-// do not, and the key just ends them.
+// as the last key. Every wait first acts on an ending signal that has arrived
+// (platform/end_signals.h: it throws EndSignal). A key can be bound to a routine: the interactive
+// waits (prompt menus, field reads, the list picker, the text viewer) run it and go on waiting; the
+// plain waits do not, and the key just ends them.
 #pragma once
 
 #include <functional>

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/file_lookup.h"
 #include "platform/runtime.h"
 
 namespace tables {
@@ -37,7 +38,7 @@ bool table_file_exists(platform::Runtime& rt, const std::string& name) {
     return false;
   }
   struct stat st {};
-  return ::stat(name.c_str(), &st) == 0;
+  return ::stat(platform::find_file(name).c_str(), &st) == 0;
 }
 
 }  // namespace tables

@@ -25,9 +25,9 @@ std::string proposal_file_name(std::string_view number);
 // characters in code page 437; empty when the name is usable.
 std::string refused_file_name(std::string_view name);
 
-// Whether a file of that name exists in the current directory. A refused name shows its
-// message on row 23 from column 10 (blanking columns 10 to 69 first) and gives false,
-// so the caller goes on with its own message for a missing table.
+// Whether a file of that name, in any letter case, exists in the current directory. A refused name
+// shows its message on row 23 from column 10 (blanking columns 10 to 69 first) and gives false, so
+// the caller goes on with its own message for a missing table.
 bool table_file_exists(platform::Runtime& rt, const std::string& name);
 
 }  // namespace tables

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/file_lookup.h"
 #include "platform/run_errors.h"
 #include "platform/table/file_io.h"
 
@@ -153,16 +154,26 @@ DbfHeader parse_dbf_header(std::string_view bytes, std::uint64_t file_size,
   }
   if (pos >= end) invalid(name, cp437("lista de colunas sem marca de fim"));
   if (h.columns.empty()) invalid(name, cp437("nenhuma coluna"));
+  // The rows begin right after the end of the column list, or after zero bytes that pad
+  // the header, or after the back-link area of the versions that have one.
+  const bool back_link = (h.version >= 0x30 && h.version <= 0x32) && end == pos + 1 + 263;
+  if (!back_link &&
+      bytes.substr(pos + 1, end - pos - 1).find_first_not_of('\0') != std::string_view::npos)
+    invalid(name, cp437("comprimento do cabeçalho nao confere com a lista de colunas"));
   if (offset != h.row_length)
     invalid(name, cp437("comprimento das linhas nao confere com as colunas"));
   const std::uint64_t needed =
       static_cast<std::uint64_t>(h.header_length) +
       static_cast<std::uint64_t>(h.row_count) * static_cast<std::uint64_t>(h.row_length);
   if (file_size < needed) invalid(name, cp437("arquivo truncado, faltam linhas"));
+  // After the rows only the end-of-file mark may follow.
+  if (file_size > needed + 1)
+    invalid(name, cp437("tamanho do arquivo nao confere com o número de linhas"));
   return h;
 }
 
-std::unique_ptr<DbfFile> DbfFile::open_exclusive(const std::string& path, Clock clock) {
+std::unique_ptr<DbfFile> DbfFile::open_exclusive(const std::string& name, Clock clock) {
+  const std::string path = find_file(name);
   auto fail = [&](int err) -> std::unique_ptr<DbfFile> {
     throw TableError(cp437("Nao foi possível abrir a tabela ") + path + ": " + reason_for(err) +
                      ".");
@@ -184,6 +195,8 @@ std::unique_ptr<DbfFile> DbfFile::open_exclusive(const std::string& path, Clock 
   if (::fstat(fd, &st) != 0) return fail(errno);
   if (!S_ISREG(st.st_mode)) return fail(EISDIR);
   const auto size = static_cast<std::uint64_t>(st.st_size);
+  const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev),
+                              static_cast<std::uint64_t>(st.st_ino)};
 
   std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, 32)), '\0');
   if (!read_at(fd, head.data(), head.size(), 0)) return fail(errno);
@@ -195,8 +208,34 @@ std::unique_ptr<DbfFile> DbfFile::open_exclusive(const std::string& path, Clock 
     }
   }
   DbfHeader header = parse_dbf_header(head, size, path);
+  // The byte after the rows, when there is one, is the end-of-file mark; without it the
+  // last byte is a row's, never the mark (a byte missing in the rows would put it there).
+  const std::uint64_t rows_end =
+      static_cast<std::uint64_t>(header.header_length) +
+      static_cast<std::uint64_t>(header.row_count) * static_cast<std::uint64_t>(header.row_length);
+  if (size > rows_end || header.row_count > 0) {
+    char last = 0;
+    if (!read_at(fd, &last, 1, size - 1)) return fail(errno);
+    if ((size > rows_end) != (last == kEndOfFile))
+      invalid(path, cp437("tamanho do arquivo nao confere com o número de linhas"));
+  }
   guard.fd = -1;
-  return std::unique_ptr<DbfFile>(new DbfFile(path, fd, std::move(header), std::move(clock)));
+  std::unique_ptr<DbfFile> file(new DbfFile(path, fd, std::move(header), std::move(clock)));
+  file->identity_ = identity;
+  file->check_rows();
+  return file;
+}
+
+void DbfFile::check_rows() {
+  const auto len = static_cast<std::size_t>(header_.row_length);
+  const std::uint32_t chunk =
+      static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadAhead / len));
+  std::vector<char> rows;
+  for (std::uint32_t first = 1; first <= header_.row_count; first += chunk) {
+    const std::uint32_t count = std::min(chunk, header_.row_count - first + 1);
+    rows.resize(count * len);
+    read_rows(first, count, rows.data());
+  }
 }
 
 void DbfFile::create(const std::string& path, const std::vector<ColumnSpec>& columns,
@@ -302,6 +341,16 @@ void DbfFile::read_rows(std::uint32_t first, std::uint32_t count, char* out) {
                static_cast<std::uint64_t>(header_.header_length) + (first - 1) * len))
     throw TableError(cp437("Nao foi possível ler a tabela ") + path_ + ": " + reason_for(errno) +
                      ".");
+  // Every row begins with its mark; any other byte there means the rows are out of step
+  // with the header, and the table is never written again.
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const char mark = out[i * len];
+    if (mark != ' ' && mark != '*') {
+      damaged_ = true;
+      invalid(path_, cp437("a linha ") + std::to_string(first + i) +
+                         cp437(" nao começa com a marca de linha"));
+    }
+  }
 }
 
 void DbfFile::read_row(std::uint32_t n, char* out) {
@@ -326,8 +375,23 @@ void DbfFile::read_row(std::uint32_t n, char* out) {
   std::memcpy(out, cache_.data() + (n - cache_first_) * len, len);
 }
 
-void DbfFile::write_row(std::uint32_t n, const char* row) {
+void DbfFile::check_writable() const {
   if (fd_ < 0) throw TableError(cp437("A tabela ") + path_ + cp437(" está fechada."));
+  if (damaged_)
+    throw TableError(cp437("A tabela ") + path_ +
+                     cp437(" está danificada: nada mais é gravado nela."));
+  // The name must still stand for the file opened: not removed, not another file put there.
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0 ||
+      static_cast<std::uint64_t>(st.st_dev) != identity_.device ||
+      static_cast<std::uint64_t>(st.st_ino) != identity_.inode)
+    throw TableError(cp437("A tabela ") + path_ +
+                     cp437(" nao é mais o arquivo aberto: foi removida ou substituída por outro "
+                           "arquivo."));
+}
+
+void DbfFile::write_row(std::uint32_t n, const char* row) {
+  check_writable();
   if (n < 1 || n > header_.row_count)
     throw TableError(cp437("Linha fora da tabela ") + path_ + ".");
   const auto len = static_cast<std::size_t>(header_.row_length);
@@ -362,7 +426,7 @@ void DbfFile::write_rows(std::uint32_t first, std::uint32_t count, const char* r
 }
 
 std::uint32_t DbfFile::append_rows(const char* rows, std::uint32_t count) {
-  if (fd_ < 0) throw TableError(cp437("A tabela ") + path_ + cp437(" está fechada."));
+  check_writable();
   const auto len = static_cast<std::size_t>(header_.row_length);
   if (count > 0xFFFFFFFFu - header_.row_count)
     throw TableError(cp437("A tabela ") + path_ + cp437(" nao comporta mais linhas."));

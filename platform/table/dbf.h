@@ -10,6 +10,13 @@
 // Writing never leaves a torn file: a row is written whole in one write (several rows in
 // one write from a row boundary to a row boundary); an appended row
 // is written together with the end-of-file mark behind it before the header counts it.
+//
+// A table is written only while its rows are known to be in step with its header: opening
+// checks the header length against the column list, the file size against the row count
+// (the end-of-file mark may follow the rows, nothing else) and every row's mark byte (a
+// blank or "*"), and every later read checks the marks again. Before every write the name
+// must still stand for the file opened: a table removed or replaced by another file under
+// its name is a TableError, not a write into a file nobody will see.
 #pragma once
 
 #include <cstdint>
@@ -52,8 +59,9 @@ struct DbfHeader {
 // Parses and checks a table header. `bytes` are the first bytes of the file (all of the
 // header when the file has them), `file_size` the file's size. Throws TableError naming
 // `name` when the file is not a valid table: too short, unknown version, no columns, a
-// column list without its end mark, a bad column, lengths that do not add up, or fewer
-// bytes than the rows it declares.
+// column list without its end mark, a bad column, a header length that does not end where
+// the column list does (zero padding allowed), lengths that do not add up, or a file size
+// other than the rows it declares, with or without one byte for the end-of-file mark.
 DbfHeader parse_dbf_header(std::string_view bytes, std::uint64_t file_size,
                            const std::string& name);
 
@@ -62,11 +70,13 @@ std::string with_default_extension(const std::string& name, std::string_view ext
 
 class DbfFile {
  public:
-  // Opens the file for reading and writing and locks it exclusively. Returns nullptr when
+  // Opens the file, found by its name in any letter case (platform/file_lookup.h), for
+  // reading and writing and locks it exclusively. Returns nullptr when
   // another process (or another open of this one) holds the lock: the in-use indication.
   // Throws TableError when the file is missing, cannot be opened for reading and writing,
-  // or is not a valid table. The clock dates the header when it is written again.
-  static std::unique_ptr<DbfFile> open_exclusive(const std::string& path, Clock clock = {});
+  // or is not a valid table (see above). The clock dates the header when it is written
+  // again.
+  static std::unique_ptr<DbfFile> open_exclusive(const std::string& name, Clock clock = {});
 
   // Creates the table, or empties the file when it exists: header, column list, end of
   // the column list and the end-of-file mark, dated `today`; then closes it. Throws
@@ -89,7 +99,8 @@ class DbfFile {
   std::uint32_t row_count() const { return header_.row_count; }
   int row_length() const { return header_.row_length; }
 
-  // Row n (1 to row_count) into `out` (row_length bytes). Throws TableError on failure.
+  // Row n (1 to row_count) into `out` (row_length bytes). Throws TableError on failure
+  // and for a row without its mark, after which every write throws TableError.
   void read_row(std::uint32_t n, char* out);
   // `count` rows from row `first` in one read, into `out`.
   void read_rows(std::uint32_t first, std::uint32_t count, char* out);
@@ -107,12 +118,22 @@ class DbfFile {
  private:
   DbfFile(std::string path, int fd, DbfHeader header, Clock clock);
   void write_header_fields(bool with_date);
+  // Reads every row once, so that a row out of step with the header is found on opening.
+  void check_rows();
+  // Throws TableError unless the table may be written: open, not found damaged, and its
+  // name still standing for the file opened.
+  void check_writable() const;
 
   std::string path_;
   int fd_ = -1;
   DbfHeader header_;
   Clock clock_;
   bool changed_ = false;
+  bool damaged_ = false;  // a row read without its mark: nothing more is written
+  // The file opened, which the name must still stand for when a row is written.
+  struct FileIdentity {
+    std::uint64_t device = 0, inode = 0;
+  } identity_;
   // Rows read ahead: cache_count_ rows from cache_first_.
   std::vector<char> cache_;
   std::uint32_t cache_first_ = 0, cache_count_ = 0;

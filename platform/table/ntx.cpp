@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/cp437.h"
+#include "platform/file_lookup.h"
 #include "platform/run_errors.h"
 #include "platform/table/file_io.h"
 #include "platform/table/key_sort.h"
@@ -343,15 +345,36 @@ std::unique_ptr<NtxIndex> NtxIndex::build(const std::string& path, std::string_v
                         cp437(": está sendo usado por outro programa."));
     fail(errno);
   }
-  sorted_keys(table, index->expr_, index->keys_, index->rows_);
-  if (::ftruncate(fd, 0) != 0) fail(errno);
-  if (!write_ntx_file(fd, index->expr_, index->rows_.size(), index->keys_.data(),
-                      index->rows_.data(), index->update_counter_))
-    fail(errno);
+  index->fill_and_write(table);
   return index;
 }
 
-std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, const DbfFile& table) {
+void NtxIndex::rebuild(std::string_view key_text, DbfFile& table) {
+  expr_ = KeyExpression::parse(key_text, table.columns());
+  keys_.clear();
+  rows_.clear();
+  update_counter_ = 1;
+  changed_ = false;
+  fill_and_write(table);
+}
+
+void NtxIndex::fill_and_write(DbfFile& table) {
+  sorted_keys(table, expr_, keys_, rows_);
+  if (::ftruncate(fd_, 0) != 0 ||
+      !write_ntx_file(fd_, expr_, rows_.size(), keys_.data(), rows_.data(), update_counter_))
+    throw CreateError(cp437("Nao foi possível criar o índice ") + path_ + ": " + reason_for(errno) +
+                      ".");
+}
+
+bool NtxIndex::is_file(const std::string& name) const {
+  struct stat mine {};
+  struct stat other {};
+  return fd_ >= 0 && ::fstat(fd_, &mine) == 0 && ::stat(find_file(name).c_str(), &other) == 0 &&
+         mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+}
+
+std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& name, const DbfFile& table) {
+  const std::string path = find_file(name);
   auto fail = [&](const std::string& why) -> std::unique_ptr<NtxIndex> {
     throw TableError(cp437("Nao foi possível abrir o índice ") + path + ": " + why + ".");
   };
@@ -366,6 +389,27 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, const DbfFile&
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
     return fail(errno == EWOULDBLOCK ? cp437("está sendo usado por outro programa")
                                      : reason_for(errno));
+  guard.fd = -1;
+  return read_locked(path, fd, table);
+}
+
+std::unique_ptr<NtxIndex> NtxIndex::reopen(std::unique_ptr<NtxIndex> held, const DbfFile& table) {
+  held->flush();
+  const std::string path = held->path_;
+  return read_locked(path, std::exchange(held->fd_, -1), table);
+}
+
+std::unique_ptr<NtxIndex> NtxIndex::read_locked(const std::string& path, int fd,
+                                                const DbfFile& table) {
+  auto fail = [&](const std::string& why) -> std::unique_ptr<NtxIndex> {
+    throw TableError(cp437("Nao foi possível abrir o índice ") + path + ": " + why + ".");
+  };
+  struct FdGuard {
+    int fd;
+    ~FdGuard() {
+      if (fd >= 0) ::close(fd);
+    }
+  } guard{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(reason_for(errno));
   if (!S_ISREG(st.st_mode)) return fail(reason_for(EISDIR));
@@ -396,21 +440,28 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, const DbfFile&
   return index;
 }
 
-void NtxIndex::close() {
-  if (fd_ < 0) return;
-  bool ok = true;
-  int err = 0;
-  if (changed_) {
-    ok = ::ftruncate(fd_, 0) == 0 &&
-         write_ntx_file(fd_, expr_, rows_.size(), keys_.data(), rows_.data(), update_counter_ + 1);
-    err = errno;
-  }
-  ::close(fd_);
-  fd_ = -1;
+void NtxIndex::flush() {
+  if (fd_ < 0 || !changed_) return;
+  const bool ok = ::ftruncate(fd_, 0) == 0 && write_ntx_file(fd_, expr_, rows_.size(), keys_.data(),
+                                                             rows_.data(), update_counter_ + 1);
+  const int err = errno;
   changed_ = false;
+  if (ok) ++update_counter_;
   if (!ok)
     throw TableError(cp437("Nao foi possível gravar o índice ") + path_ + ": " + reason_for(err) +
                      ".");
+}
+
+void NtxIndex::close() {
+  if (fd_ < 0) return;
+  struct Closer {
+    int& fd;
+    ~Closer() {
+      ::close(fd);
+      fd = -1;
+    }
+  } closer{fd_};
+  flush();
 }
 
 std::size_t NtxIndex::lower_bound(std::string_view prefix) const {

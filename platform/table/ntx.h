@@ -68,19 +68,35 @@ class NtxIndex {
   static std::unique_ptr<NtxIndex> build(const std::string& path, std::string_view key_text,
                                          DbfFile& table);
 
-  // Opens an index file of the table, reads and checks its whole tree. Throws TableError
+  // Opens an index file of the table (found by its name in any letter case), reads and
+  // checks its whole tree. Throws TableError
   // when it is missing, held by another process, not a valid index, does not belong to
   // this table (its key text names other columns, or a row number beyond the table), or is
   // out of order.
-  static std::unique_ptr<NtxIndex> open(const std::string& path, const DbfFile& table);
+  static std::unique_ptr<NtxIndex> open(const std::string& name, const DbfFile& table);
 
   ~NtxIndex();
   NtxIndex(const NtxIndex&) = delete;
   NtxIndex& operator=(const NtxIndex&) = delete;
 
-  // Writes the file again when the order changed since it was written, and lets it go.
-  // Throws TableError when that write fails.
+  // Opens again an index file that `held` holds, reading and checking it as open() does,
+  // without letting the file go in between. Throws TableError as open() does (the file is
+  // then let go).
+  static std::unique_ptr<NtxIndex> reopen(std::unique_ptr<NtxIndex> held, const DbfFile& table);
+
+  // Builds the index again from every row of the table on the key text, into the file it
+  // holds (the file is never let go meanwhile). Throws as build() does.
+  void rebuild(std::string_view key_text, DbfFile& table);
+
+  // Writes the file again when the order changed since it was written; the file stays
+  // held. Throws TableError when that write fails.
+  void flush();
+  // Writes the file as flush() does, and lets it go. Throws TableError when that write
+  // fails; the file is let go all the same.
   void close();
+
+  // Whether the name (in any letter case) stands for the file this index holds.
+  bool is_file(const std::string& name) const;
 
   const std::string& path() const { return path_; }
   const KeyExpression& expression() const { return expr_; }
@@ -103,6 +119,11 @@ class NtxIndex {
  private:
   NtxIndex(std::string path, int fd, KeyExpression expr);
   std::size_t upper_position(std::string_view key, std::uint32_t row) const;
+  // Reads and checks the whole file on fd, which is locked and becomes the index's own.
+  static std::unique_ptr<NtxIndex> read_locked(const std::string& path, int fd,
+                                               const DbfFile& table);
+  // Fills the keys from the table and writes the whole file.
+  void fill_and_write(DbfFile& table);
 
   std::string path_;
   int fd_ = -1;

@@ -53,6 +53,14 @@ void Table::close() {
   } catch (const TableError& e) {
     failure = e.what();
   }
+  for (auto& idx : held_) {
+    try {
+      idx->close();
+    } catch (const TableError& e) {
+      if (failure.empty()) failure = e.what();
+    }
+  }
+  held_.clear();
   try {
     file_->close();
   } catch (const TableError& e) {
@@ -415,15 +423,38 @@ void Table::append_blank() {
 
 // --- indexes ---
 
+std::unique_ptr<NtxIndex> Table::take_held(const std::string& path) {
+  for (auto it = held_.begin(); it != held_.end(); ++it) {
+    if (!(*it)->is_file(path)) continue;
+    std::unique_ptr<NtxIndex> idx = std::move(*it);
+    held_.erase(it);
+    return idx;
+  }
+  return nullptr;
+}
+
 void Table::build_index(const std::string& file, std::string_view key_text) {
   close_indexes();
-  indexes_.push_back(NtxIndex::build(with_default_extension(file, ".ntx"), key_text, *file_));
+  const std::string path = with_default_extension(file, ".ntx");
+  if (std::unique_ptr<NtxIndex> idx = take_held(path)) {
+    try {
+      idx->rebuild(key_text, *file_);
+    } catch (const RunError&) {
+      held_.push_back(std::move(idx));
+      throw;
+    }
+    indexes_.push_back(std::move(idx));
+  } else {
+    indexes_.push_back(NtxIndex::build(path, key_text, *file_));
+  }
   order_ = 1;
   go_top();
 }
 
 void Table::open_index(const std::string& file) {
-  indexes_.push_back(NtxIndex::open(with_default_extension(file, ".ntx"), *file_));
+  const std::string path = with_default_extension(file, ".ntx");
+  std::unique_ptr<NtxIndex> idx = take_held(path);
+  indexes_.push_back(idx ? NtxIndex::reopen(std::move(idx), *file_) : NtxIndex::open(path, *file_));
   if (indexes_.size() == 1) {
     order_ = 1;
     go_top();
@@ -434,10 +465,11 @@ void Table::close_indexes() {
   std::string failure;
   for (auto& idx : indexes_) {
     try {
-      idx->close();
+      idx->flush();
     } catch (const TableError& e) {
       if (failure.empty()) failure = e.what();
     }
+    held_.push_back(std::move(idx));
   }
   indexes_.clear();
   order_ = 0;

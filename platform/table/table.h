@@ -142,7 +142,10 @@ class Table {
   // open ones; when it is the only one it becomes the active order and its first row becomes
   // current. Throws TableError (missing, held elsewhere, not valid for this table).
   void open_index(const std::string& file);
-  // Closes every open index file; the current row stays, row-number order returns.
+  // Closes every open index file; the current row stays, row-number order returns. A
+  // closed index file stays held (written, and locked against every other process) until
+  // the table is closed, so that no other copy can build it under this one meanwhile;
+  // opening or building it again takes it back.
   void close_indexes();
   std::size_t index_count() const { return indexes_.size(); }
   // The active order: 0 for row-number order, else the index's number in opening order.
@@ -163,9 +166,13 @@ class Table {
   std::size_t position_in_active();
   void land_forward(std::size_t pos);
   void land_at_position(std::size_t pos);
+  // The held index file that the name stands for, taken out of the held ones, or nullptr.
+  std::unique_ptr<NtxIndex> take_held(const std::string& path);
 
   std::unique_ptr<DbfFile> file_;
   std::vector<std::unique_ptr<NtxIndex>> indexes_;
+  // Index files closed while the table is open: still held, let go when the table closes.
+  std::vector<std::unique_ptr<NtxIndex>> held_;
   std::size_t order_ = 0;
   bool hide_deleted_ = false;
   std::uint32_t row_ = 1;

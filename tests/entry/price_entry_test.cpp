@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "tests/entry/entry_fixture.h"
 
@@ -113,6 +114,40 @@ TEST(EntryProposalPrompt, TableWithoutAColumnOfTheEntryIsRefusedWithItsName) {
   EXPECT_EQ(s.rt.screen.text(20, 3, 32), "Proposta sem a coluna BDIN!!!!!!");
 }
 
+struct LetterCaseCase {
+  const char* name;
+  std::vector<std::string> tables;  // each made with one row at old and new rate 10
+  std::string written;              // the one that gets the new rate
+};
+void PrintTo(const LetterCaseCase& c, std::ostream* os) { *os << c.name; }
+
+class EntryProposalLetterCase : public ::testing::TestWithParam<LetterCaseCase> {};
+
+TEST_P(EntryProposalLetterCase, TableIsFoundInAnyCaseAndUsedUnderItsOwnName) {
+  EntryScenario s;
+  for (const std::string& name : GetParam().tables)
+    s.make_table({item("0101", "001", "0001")}, testing_support::proposal_columns(), name);
+  s.type(kNumber).type("8\r").type("FIM\r");
+  s.run();
+  expect_way_out(s);
+  for (const std::string& name : GetParam().tables) {
+    auto t = platform::Table::open_exclusive(s.path(name));
+    EXPECT_EQ(t->number("BDIN"), name == GetParam().written ? 8 : 10) << name;
+  }
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(s.folder.path()))
+    files += e.path().extension() != ".ntx";
+  EXPECT_EQ(files, GetParam().tables.size());  // nothing renamed or copied
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntryProposalLetterCase,
+                         ::testing::Values(LetterCaseCase{"Lower", {"da12345.dbf"}, "da12345.dbf"},
+                                           LetterCaseCase{"Mixed", {"Da12345.DBF"}, "Da12345.DBF"},
+                                           LetterCaseCase{"ExactTwinWins",
+                                                          {"da12345.dbf", "DA12345.DBF"},
+                                                          "DA12345.DBF"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST(EntryProposalPrompt, HeldTableGivenUpShowsItsMessage) {
   EntryScenario s;
   s.make_table({item("0101", "001", "0001")});
@@ -123,6 +158,56 @@ TEST(EntryProposalPrompt, HeldTableGivenUpShowsItsMessage) {
   EXPECT_EQ(s.screen_with(23, 11, "Arquivo sendo usado. Repete (S/N)? ").text(23, 47, 1), "S");
   EXPECT_EQ(s.rt.screen.text(20, 3, 28), "Arquivo de sendo usado!!!!!!");
   EXPECT_EQ(s.rt.tables.current(), nullptr);
+}
+
+TEST(EntryProposalPrompt, UnreadableTableGoneOnFromTheDialogSaysSoNotInUse) {
+  EntryScenario s;
+  s.make_table({item("0101", "001", "0001"), item("0102", "001", "0002")});
+  const std::string whole = testing_support::read_file(s.path());
+  testing_support::write_file(s.path(), whole.substr(0, whole.size() - 40));  // truncated
+  s.type(kNumber).type("P").type(" ");  // "Prosseguir" in the error dialog, then any key
+  s.run();
+  EXPECT_EQ(s.waits_with(8, 10, platform::cp437("╔")), 1);  // the dialog
+  EXPECT_EQ(s.rt.screen.text(20, 3, 43), "Arquivo de Proposta nao pode ser lido!!!!!!");
+  EXPECT_EQ(s.rt.tables.current(), nullptr);
+  EXPECT_EQ(testing_support::read_file(s.path()), whole.substr(0, whole.size() - 40));
+}
+
+TEST(EntryProposalPrompt, TableOutOfStepWithItsHeaderIsRefusedAndNeverWritten) {
+  EntryScenario s;
+  s.make_table(
+      {item("0101", "001", "0001"), item("0102", "001", "0002"), item("0103", "001", "0003")});
+  const std::string good = testing_support::read_file(s.path());
+  const platform::DbfHeader h = platform::parse_dbf_header(good, good.size(), "D");
+  const size_t row2 = static_cast<size_t>(h.header_length + h.row_length);
+  auto header_length = [&](int n) {
+    std::string b = good;
+    b[8] = static_cast<char>(n & 0xFF);
+    b[9] = static_cast<char>(n >> 8);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"header length one more", header_length(h.header_length + 1)},
+      {"header length one less", header_length(h.header_length - 1)},
+      {"a byte inserted in the rows", std::string(good).insert(row2 + 5, "7")},
+      {"a byte deleted from the rows", std::string(good).erase(row2 + 5, 1)},
+      {"a row mark neither blank nor *", std::string(good).replace(row2, 1, "X")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EntryScenario run;
+    testing_support::write_file(run.path(), c.bytes);
+    run.type(kNumber).type("P").type(" ");  // "Prosseguir" in the error dialog, then any key
+    run.run();
+    EXPECT_EQ(run.waits_with(8, 10, platform::cp437("╔")), 1);  // the dialog
+    EXPECT_EQ(run.rt.screen.text(20, 3, 43), "Arquivo de Proposta nao pode ser lido!!!!!!");
+    EXPECT_EQ(testing_support::read_file(run.path()), c.bytes);
+    EXPECT_FALSE(std::filesystem::exists(run.folder.path() / "compi.ntx"));
+  }
 }
 
 // One group at 25 %, items of compositions 0101 (three budgets, one row deleted), 01011
@@ -266,6 +351,17 @@ TEST(EntryItemForm, PriceThatValorCannotHoldIsRefusedAndAskedAgain) {
   EXPECT_EQ(s.numbers("VALOR"), (std::vector<double>{12, 2, 3, 12, 5, 12}));
 }
 
+TEST(EntryItemForm, EscAfterARefusedPriceGetsBackToTheStoredPrice) {
+  EntryScenario s;
+  s.make_table(priced_rows(), columns_with({{"VALOR", 'N', 8, 2}}));
+  s.type(kNumber).type("\r").type("0101\r").type("\r");
+  s.type("100000\r").type(" ").press(kEsc).type("S");  // refused, then Esc: 1,00 again
+  s.press(kEsc).press(kEsc);
+  s.run();
+  EXPECT_EQ(s.screen_with(23, 50, "DADOS OK(S/N)? ").text(8, 39, 16), "            1,00");
+  EXPECT_EQ(s.numbers("VALOR"), (std::vector<double>{1, 2, 3, 1, 5, 1}));
+}
+
 TEST(EntryItemForm, EscInThePriceKeepsTheStoredPriceForTheWrite) {
   EntryScenario s;
   s.make_table(priced_rows());
@@ -274,6 +370,70 @@ TEST(EntryItemForm, EscInThePriceKeepsTheStoredPriceForTheWrite) {
   s.press(kEsc).press(kEsc);
   s.run();
   EXPECT_EQ(s.numbers("VALOR"), (std::vector<double>{4, 2, 3, 4, 5, 4}));
+}
+
+TEST(EntryItemForm, TableRemovedOrReplacedWhileThePickerIsOpenIsAFailureNotAWrite) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "removed");
+    EntryScenario s;
+    s.make_table(priced_rows());
+    s.make_table({item("0101", "009", "0009", 7.00)}, testing_support::proposal_columns(),
+                 "OUTRA.DBF");
+    const std::string other = testing_support::read_file(s.path("OUTRA.DBF"));
+    bool done = false;
+    s.term.at_wait = [&](const platform::Screen& shown) {
+      if (done || shown.text(1, 31, 19) != "INCLUSAO DE VALORES") return;
+      done = true;
+      if (replaced)
+        std::filesystem::rename(s.path("OUTRA.DBF"), s.path());
+      else
+        std::filesystem::remove(s.path());
+    };
+    s.type(kNumber).type("\r").type("0101\r").type("\r").type("12\r").type("S");
+    s.type("E");  // "Encerrar" in the error dialog
+    EXPECT_THROW(entry::ANEXOD(s.rt), platform::QuitProgram);
+    const platform::Screen& dialog = s.shown(-1);
+    std::string message;
+    for (int row = 9; row < 15; ++row) message += dialog.text(row, 11, 58) + " ";
+    EXPECT_NE(message.find("removida"), std::string::npos) << message;
+    EXPECT_EQ(std::filesystem::exists(s.path()), replaced);
+    if (replaced) {
+      EXPECT_EQ(testing_support::read_file(s.path()), other);
+    }
+  }
+}
+
+TEST(EntryItemForm, SecondCopyInTheFolderCannotBuildTheIndexesUnderTheFirst) {
+  EntryScenario s;
+  s.make_table(priced_rows());
+  s.make_table({item("0202", "001", "0001"), item("0203", "001", "0002")},
+               testing_support::proposal_columns(), "DB54321.DBF");
+  // The second copy, in the same folder, on the other proposal, while the first one's
+  // picker is open: its index build fails in the error dialog ("Prosseguir"), then Esc.
+  testing_support::RecordingTerminal second_term(25, 80, true);
+  platform::Runtime second(second_term);
+  second.now = testing_support::fixed_time;
+  second_term.type("B54321");
+  second_term.type("\r");
+  second_term.type("P");
+  second_term.push(kEsc);
+  bool done = false;
+  s.term.at_wait = [&](const platform::Screen& shown) {
+    if (done || shown.text(1, 31, 19) != "INCLUSAO DE VALORES") return;
+    done = true;
+    entry::ANEXOD(second);
+  };
+  s.type(kNumber).type("\r").type("0101\r").type("\r").type("12\r").type("S");
+  s.press(kEsc).press(kEsc);
+  s.run();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(second_term.pending(), 0u);
+  std::string message;
+  for (const auto& shown : second_term.shown)
+    if (shown.text(8, 10, 1) == platform::cp437("╔"))
+      for (int row = 9; row < 15; ++row) message += shown.text(row, 11, 58);
+  EXPECT_NE(message.find("compi.ntx"), std::string::npos) << message;
+  EXPECT_EQ(s.numbers("VALOR"), (std::vector<double>{12, 2, 3, 12, 5, 12}));
 }
 
 struct PickerLeaveCase {

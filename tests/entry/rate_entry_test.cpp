@@ -141,6 +141,15 @@ TEST(EntryRateCheck, RateThatBdinCannotHoldIsRefusedOnTheMessageRowAndAskedAgain
   EXPECT_EQ(s.numbers("BDIN"), (std::vector<double>{95, 95}));
 }
 
+TEST(EntryRateCheck, EscAfterARefusedRateGetsBackToTheGroupsPreset) {
+  EntryScenario s;
+  s.make_table(rated_rows({{150, 90}, {150, 90}}), columns_with({{"BDIN", 'N', 4, 1}}));
+  s.type(kNumber).type("120\r").type(" ").press(kEsc).type("FIM\r");
+  s.run();
+  EXPECT_EQ(s.screen_with(9, 27, "Composicao.: ").text(5, 57, 6), " 90,00");
+  EXPECT_EQ(s.numbers("BDIN"), (std::vector<double>{90, 90}));
+}
+
 struct OldRateTextCase {
   const char* name;
   platform::ColumnSpec bdi;

@@ -50,6 +50,14 @@ TEST(Help, ShowsTheFileInItsWindowAndRestoresTheScreen) {
   EXPECT_EQ(sc.screen().cursor_col(), 4);
 }
 
+TEST(Help, FileDeliveredInLowerCaseIsShown) {
+  Scenario sc;
+  sc.folder.write("ajuda.txt", "Texto em minusculas\r\n");
+  sc.term.push(key::kEsc);
+  AJUDA(sc.rt);
+  EXPECT_EQ(sc.shown(0).text(5, 2, 19), "Texto em minusculas");
+}
+
 TEST(Help, F1InsideOpensAnotherWindowAndEachCloseGivesBackWhatWasUnder) {
   Scenario sc;
   std::string text;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,10 +26,13 @@ class RecordingTerminal : public platform::HeadlessTerminal {
  public:
   using HeadlessTerminal::HeadlessTerminal;
   void present(const platform::Screen& s) override {
+    if (at_wait) at_wait(s);
     shown.push_back(s);
     HeadlessTerminal::present(s);
   }
   std::vector<platform::Screen> shown;
+  // Run at every wait with the screen shown: a test acts there as another process would.
+  std::function<void(const platform::Screen&)> at_wait;
 };
 
 // 14:07:09 on 5 March 2024, local time.

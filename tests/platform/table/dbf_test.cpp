@@ -221,6 +221,8 @@ TEST(DbfTable, RefusesBrokenFilesWithATableError) {
   make_proposal(good_path,
                 {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}, {"2", "2", "2", "UN", 2, 2, 2, 2, 2}});
   const std::string good = read_file(good_path);
+  const DbfHeader header = parse_dbf_header(good, good.size(), "G");
+  const auto row2 = static_cast<size_t>(header.header_length + header.row_length);
   auto with = [&](size_t at, std::string bytes) {
     std::string s = good;
     s.replace(at, bytes.size(), bytes);
@@ -244,6 +246,10 @@ TEST(DbfTable, RefusesBrokenFilesWithATableError) {
       {"numeric decimals not below the width", with(32 + 5 * 32 + 17, "\x0C")},
       {"more rows declared than present", with(4, "\x09")},
       {"truncated in the rows", good.substr(0, good.size() - 40)},
+      {"header length past the end of the column list", with(8, std::string(1, good[8] + 1))},
+      {"a byte behind the end-of-file mark", good + "\x1A"},
+      {"a byte missing before the end-of-file mark", std::string(good).erase(good.size() - 5, 1)},
+      {"a row without its mark", with(row2, "X")},
   };
   for (const Case& c : cases) {
     const std::string path = dir.file("B.DBF");

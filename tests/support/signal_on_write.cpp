@@ -1,0 +1,44 @@
+// Test helper, preloaded into the real program (LD_PRELOAD): the first write to a file whose
+// bytes hold the text in TARNEVIO_SIGNAL_ON_WRITE is done, and then the process is sent
+// SIGTERM twice, so that the signals land in the middle of a write of many rows, at a known
+// point (the second one would end a program at once that did not defer it there).
+// Every write after it is slowed by TARNEVIO_SLOW_WRITE_MS milliseconds.
+#include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using PwriteFn = ssize_t (*)(int, const void*, size_t, off_t);
+
+bool g_fired = false;
+
+ssize_t write_then_signal(PwriteFn real, int fd, const void* buf, size_t n, off_t offset) {
+  const ssize_t put = real(fd, buf, n, offset);
+  if (g_fired) {
+    if (const char* ms = std::getenv("TARNEVIO_SLOW_WRITE_MS")) ::usleep(1000u * std::atoi(ms));
+    return put;
+  }
+  const char* marker = std::getenv("TARNEVIO_SIGNAL_ON_WRITE");
+  if (marker && *marker && ::memmem(buf, n, marker, std::strlen(marker)) != nullptr) {
+    g_fired = true;
+    ::kill(::getpid(), SIGTERM);
+    ::kill(::getpid(), SIGTERM);
+  }
+  return put;
+}
+
+}  // namespace
+
+extern "C" ssize_t pwrite(int fd, const void* buf, size_t n, off_t offset) {
+  static const auto real = reinterpret_cast<PwriteFn>(::dlsym(RTLD_NEXT, "pwrite"));
+  return write_then_signal(real, fd, buf, n, offset);
+}
+
+extern "C" ssize_t pwrite64(int fd, const void* buf, size_t n, off_t offset) {
+  static const auto real = reinterpret_cast<PwriteFn>(::dlsym(RTLD_NEXT, "pwrite64"));
+  return write_then_signal(real, fd, buf, n, offset);
+}
