@@ -406,7 +406,7 @@ void DbfFile::write_row(std::uint32_t n, const char* row) {
 }
 
 void DbfFile::write_rows(std::uint32_t first, std::uint32_t count, const char* rows) {
-  if (fd_ < 0) throw TableError(cp437("A tabela ") + path_ + cp437(" está fechada."));
+  check_writable();
   if (first < 1 || count > header_.row_count || first - 1 > header_.row_count - count)
     throw TableError(cp437("Linha fora da tabela ") + path_ + ".");
   if (count == 0) return;
