@@ -367,8 +367,8 @@ void NtxIndex::fill_and_write(DbfFile& table) {
 }
 
 bool NtxIndex::is_file(const std::string& name) const {
-  struct stat mine {
-  }, other{};
+  struct stat mine {};
+  struct stat other {};
   return fd_ >= 0 && ::fstat(fd_, &mine) == 0 && ::stat(find_file(name).c_str(), &other) == 0 &&
          mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
