@@ -222,20 +222,7 @@ std::unique_ptr<DbfFile> DbfFile::open_exclusive(const std::string& name, Clock 
   guard.fd = -1;
   std::unique_ptr<DbfFile> file(new DbfFile(path, fd, std::move(header), std::move(clock)));
   file->identity_ = identity;
-  file->check_rows();
   return file;
-}
-
-void DbfFile::check_rows() {
-  const auto len = static_cast<std::size_t>(header_.row_length);
-  const std::uint32_t chunk =
-      static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadAhead / len));
-  std::vector<char> rows;
-  for (std::uint32_t first = 1; first <= header_.row_count; first += chunk) {
-    const std::uint32_t count = std::min(chunk, header_.row_count - first + 1);
-    rows.resize(count * len);
-    read_rows(first, count, rows.data());
-  }
 }
 
 void DbfFile::create(const std::string& path, const std::vector<ColumnSpec>& columns,

@@ -12,9 +12,11 @@
 // is written together with the end-of-file mark behind it before the header counts it.
 //
 // A table is written only while its rows are known to be in step with its header: opening
-// checks the header length against the column list, the file size against the row count
-// (the end-of-file mark may follow the rows, nothing else) and every row's mark byte (a
-// blank or "*"), and every later read checks the marks again. Before every write the name
+// checks the header length against the column list and the file size against the row count
+// (the end-of-file mark may follow the rows, nothing else); every read checks the rows' mark
+// bytes (a blank or "*"), and one bad mark stops every later write. A row is always read
+// before it is written (a field write goes through the current row, a column write over a
+// run reads the run first), so no write lands on a row out of step. Before every write the name
 // must still stand for the file opened: a table removed or replaced by another file under
 // its name is a TableError, not a write into a file nobody will see.
 #pragma once
@@ -118,8 +120,6 @@ class DbfFile {
  private:
   DbfFile(std::string path, int fd, DbfHeader header, Clock clock);
   void write_header_fields(bool with_date);
-  // Reads every row once, so that a row out of step with the header is found on opening.
-  void check_rows();
   // Throws TableError unless the table may be written: open, not found damaged, and its
   // name still standing for the file opened.
   void check_writable() const;
