@@ -34,13 +34,9 @@ for r in t.records:
 
 std::vector<std::string> read_back(const testing_support::TempFolder& folder,
                                    const std::string& table) {
-  const std::string script = folder.file("reader.py");
-  testing_support::write_file(script, kReader);
   int status = -1;
-  const std::string out =
-      testing_support::run_command(std::string(testing_support::system_python()) + " " +
-                                       quoted(script) + " " + quoted(table) + " 2>&1",
-                                   &status);
+  const std::string out = testing_support::run_script(folder, testing_support::system_python(),
+                                                      "reader.py", kReader, quoted(table), &status);
   EXPECT_EQ(status, 0) << out;
   std::vector<std::string> lines;
   std::istringstream in(out);

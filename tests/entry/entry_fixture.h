@@ -17,11 +17,10 @@
 
 namespace entry_testing {
 
+using testing_support::columns_with;
+using testing_support::kNumber;
+using testing_support::kTableName;
 using testing_support::ProposalRow;
-
-// The proposal number typed at the prompt (six characters fill the field) and its table.
-inline constexpr const char* kNumber = "A12345";
-inline constexpr const char* kTableName = "DA12345.DBF";
 
 // A proposal row by its composition, budget, item and the few numbers a case needs.
 inline ProposalRow item(std::string composicao, std::string orcamento, std::string nordem,
@@ -49,15 +48,6 @@ inline std::vector<ProposalRow> rated_rows(const std::vector<std::pair<double, d
     rows.push_back(item("0101", "001", std::to_string(1000 + n), 0, bdi, bdin));
   }
   return rows;
-}
-
-// The delivered columns with some replaced (same name: other width or decimals).
-inline std::vector<platform::ColumnSpec> columns_with(std::vector<platform::ColumnSpec> changes) {
-  std::vector<platform::ColumnSpec> cols = testing_support::proposal_columns();
-  for (const auto& c : changes)
-    for (auto& col : cols)
-      if (col.name == c.name) col = c;
-  return cols;
 }
 
 struct EntryScenario : testing_support::Scenario {

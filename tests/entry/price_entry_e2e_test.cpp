@@ -11,13 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_session.h"
 #include "tests/support/scenario.h"
 #include "tests/support/table_fixture.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
-
-using testing_support::run_command;
 
 using testing_support::has;
 using testing_support::quoted;
@@ -40,12 +38,9 @@ struct Row {
 
 std::vector<Row> read_rows(const testing_support::TempFolder& folder, const std::string& table,
                            bool& ok) {
-  const std::string script = (folder.path() / "reader.py").string();
-  testing_support::write_file(script, kReader);
   int status = -1;
-  const std::string out = run_command(std::string(testing_support::system_python()) + " " +
-                                          quoted(script) + " " + quoted(table) + " 2>&1",
-                                      &status);
+  const std::string out = testing_support::run_script(folder, testing_support::system_python(),
+                                                      "reader.py", kReader, quoted(table), &status);
   ok = status == 0;
   EXPECT_TRUE(ok) << out;
   static const char* names[] = {"ORCAMENTO",  "NORDEM", "COMPOSICAO", "DESCRICAO", "UNIDADE",
@@ -72,17 +67,12 @@ TEST(EntryEndToEnd, PricesAndRatesReachExactlyTheirRows) {
   if (!testing_support::python_has("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
 
   testing_support::TempFolder folder;
-  const std::string sample = std::string(TARNEVIO_SOURCE_DIR) + "/examples/DA00126.DBF";
-  const std::string table = (folder.path() / "DA00126.DBF").string();
-  std::filesystem::copy_file(sample, table);
+  const std::string table = testing_support::copy_sample_proposal(folder);
   bool ok = false;
   const std::vector<Row> before = read_rows(folder, table, ok);
   ASSERT_TRUE(ok);
 
-  const std::string command = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + quoted(TARNEVIO_BINARY) +
-                              "; echo PROGRAMA-SAIU-$?; exec sleep 600";
-  testing_support::TmuxSession tmux((folder.path() / "tmux.sock").string(),
-                                    folder.path().string(), command);
+  const testing_support::TmuxSession tmux = testing_support::start_program(folder);
 
   std::string pane;
   ASSERT_TRUE(tmux.wait_for_text("ENTRADA DE PRECO NO ORCAMENTO", pane)) << pane;
@@ -115,9 +105,7 @@ TEST(EntryEndToEnd, PricesAndRatesReachExactlyTheirRows) {
   ASSERT_TRUE(tmux.wait_for_text("A001/26", pane)) << pane;
   tmux.keys("Escape");
   ASSERT_TRUE(tmux.wait_for_text("ENTRADA DE PRECO NO ORCAMENTO", pane)) << pane;
-  tmux.keys("S");
-  ASSERT_TRUE(tmux.wait_for_text("PROGRAMA-SAIU-", pane)) << pane;
-  EXPECT_TRUE(has(pane, "PROGRAMA-SAIU-0")) << pane;
+  ASSERT_NO_FATAL_FAILURE(testing_support::quit_from_main_menu(tmux, pane));
 
   const std::vector<Row> after = read_rows(folder, table, ok);
   ASSERT_TRUE(ok);

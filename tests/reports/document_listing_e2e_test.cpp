@@ -11,20 +11,18 @@
 #include "platform/headless_terminal.h"
 #include "platform/runtime.h"
 #include "reports/document_listing.h"
+#include "tests/support/program_session.h"
 #include "tests/support/table_fixture.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
 
 using testing_support::has;
 using testing_support::quoted;
 
-const std::string kSample = std::string(TARNEVIO_SOURCE_DIR) + "/examples/DA00126.DBF";
-
 // The listing of the sample proposal made in-process, today, in a folder of its own.
 std::string listing_in_process() {
   testing_support::TempFolder folder;
-  std::filesystem::copy_file(kSample, folder.file("DA00126.DBF"));
+  testing_support::copy_sample_proposal(folder);
   platform::HeadlessTerminal term;
   platform::Settings settings;
   settings.opener = "true";
@@ -40,7 +38,7 @@ std::string listing_in_process() {
 TEST(DocumentListingEndToEnd, AnexoDDocWritesTheSampleProposalAndHandsItToTheOpener) {
   if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
   testing_support::TempFolder folder;
-  std::filesystem::copy_file(kSample, folder.file("DA00126.DBF"));
+  testing_support::copy_sample_proposal(folder);
   // The recorder notes its folder, its arguments and the file's size when it is called.
   folder.write(
       "abrir.sh",
@@ -48,11 +46,8 @@ TEST(DocumentListingEndToEnd, AnexoDDocWritesTheSampleProposalAndHandsItToTheOpe
       "{ pwd; printf '%s\\n' \"$@\"; wc -c < \"$1\"; } > \"$(dirname \"$0\")/aberto.tmp\"\n"
       "mv \"$(dirname \"$0\")/aberto.tmp\" \"$(dirname \"$0\")/aberto.txt\"\n");
   ::chmod(folder.file("abrir.sh").c_str(), 0755);
-  const std::string command = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TARNEVIO_IMPRESSORA=saida.prn " +
-                              std::string("TARNEVIO_ABRIR=") + quoted(folder.file("abrir.sh")) +
-                              " " + quoted(TARNEVIO_BINARY) +
-                              "; echo PROGRAMA-SAIU-$?; exec sleep 600";
-  testing_support::TmuxSession tmux(folder.file("tmux.sock"), folder.path().string(), command);
+  const testing_support::TmuxSession tmux = testing_support::start_program(
+      folder, "TARNEVIO_IMPRESSORA=saida.prn TARNEVIO_ABRIR=" + quoted(folder.file("abrir.sh")));
 
   std::string pane;
   ASSERT_TRUE(tmux.wait_for_text("ENTRADA DE PRECO NO ORCAMENTO", pane)) << pane;
@@ -84,9 +79,7 @@ TEST(DocumentListingEndToEnd, AnexoDDocWritesTheSampleProposalAndHandsItToTheOpe
   ASSERT_TRUE(tmux.wait_for_text("ANEXO D DOC", pane)) << pane;
   tmux.keys("Escape");
   ASSERT_TRUE(tmux.wait_for_text("ENTRADA DE PRECO NO ORCAMENTO", pane)) << pane;
-  tmux.keys("S");
-  ASSERT_TRUE(tmux.wait_for_text("PROGRAMA-SAIU-", pane)) << pane;
-  EXPECT_TRUE(has(pane, "PROGRAMA-SAIU-0")) << pane;
+  ASSERT_NO_FATAL_FAILURE(testing_support::quit_from_main_menu(tmux, pane));
 
   EXPECT_EQ(listing_in_process(), doc);
 }

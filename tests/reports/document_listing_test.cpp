@@ -1,7 +1,6 @@
 #include "reports/document_listing.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -10,17 +9,16 @@
 
 #include "platform/keyboard.h"
 #include "reports/document_lines.h"
-#include "tests/support/scenario.h"
+#include "tests/support/proposal_fixture.h"
 #include "tests/support/table_fixture.h"
 
 namespace reports {
 namespace {
 
+using testing_support::kNumber;
+using testing_support::kTableName;
 using testing_support::ProposalRow;
 using testing_support::read_file;
-
-constexpr const char* kNumber = "A12345";
-constexpr const char* kTableName = "DA12345.DBF";
 
 // ---- the expected file, built from the layout alone ----
 
@@ -128,29 +126,14 @@ std::string budget_item(int i) {
                    "25,00", "12,50");
 }
 
-struct DocScenario : testing_support::Scenario {
-  testing_support::InDirectory in{folder.path().string()};
-
+struct DocScenario : testing_support::ProposalScenario {
+  // The opener: a recorder that notes each name it is given.
   DocScenario() {
-    rt.tables.set_hide_deleted(true);
-    // The opener: a recorder that notes each name it is given.
-    folder.write("opener.sh",
-                 "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/opened.txt\"\n");
-    ::chmod(folder.file("opener.sh").c_str(), 0755);
-    rt.settings.opener = folder.file("opener.sh");
-  }
-
-  void make_table(const std::vector<ProposalRow>& rows) {
-    testing_support::make_proposal(folder.file(kTableName), rows);
+    rt.settings.opener = testing_support::write_opener_recorder(folder, "opener.sh", "opened.txt");
   }
 
   // Runs the listing with the number typed and the answer to the confirmation.
-  void run(const std::string& answer = "S") {
-    term.type(kNumber);
-    term.type(answer);
-    RELDOC(rt);
-    EXPECT_EQ(term.pending(), 0u) << "keys left over";
-  }
+  void run(const std::string& answer = "S") { run_routine(RELDOC, kNumber + answer); }
 
   std::string doc() const { return read_file(folder.file("anexod.doc")); }
   std::string opened() const { return read_file(folder.file("opened.txt")); }

@@ -3,29 +3,22 @@
 // (25, 15, 20 and 30 in "indice" order), so the preview shows three group lines.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/program_session.h"
 
 namespace {
 
 using testing_support::has;
-using testing_support::quoted;
 
 TEST(PreviewEndToEnd, PreviaOnTheSampleProposalShowsItsTotals) {
   if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
 
   testing_support::TempFolder folder;
-  std::filesystem::copy_file(std::string(TARNEVIO_SOURCE_DIR) + "/examples/DA00126.DBF",
-                             folder.path() / "DA00126.DBF");
-  const std::string command = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + quoted(TARNEVIO_BINARY) +
-                              "; echo PROGRAMA-SAIU-$?; exec sleep 600";
-  testing_support::TmuxSession tmux((folder.path() / "tmux.sock").string(), folder.path().string(),
-                                    command);
+  testing_support::copy_sample_proposal(folder);
+  const testing_support::TmuxSession tmux = testing_support::start_program(folder);
 
   std::string pane;
   ASSERT_TRUE(tmux.wait_for_text("ENTRADA DE PRECO NO ORCAMENTO", pane)) << pane;
@@ -51,9 +44,7 @@ TEST(PreviewEndToEnd, PreviaOnTheSampleProposalShowsItsTotals) {
   ASSERT_TRUE(tmux.wait_for(
       [](const std::string& p) { return !has(p, "APERTE") && has(p, "PREVIA"); }, pane))
       << pane;
-  tmux.keys("S");
-  ASSERT_TRUE(tmux.wait_for_text("PROGRAMA-SAIU-", pane)) << pane;
-  EXPECT_TRUE(has(pane, "PROGRAMA-SAIU-0")) << pane;
+  ASSERT_NO_FATAL_FAILURE(testing_support::quit_from_main_menu(tmux, pane));
 }
 
 }  // namespace

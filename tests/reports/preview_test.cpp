@@ -12,15 +12,14 @@
 #include "platform/keyboard.h"
 #include "platform/table/dbf.h"
 #include "platform/table/table.h"
-#include "tests/support/scenario.h"
+#include "tests/support/proposal_fixture.h"
 #include "tests/support/table_fixture.h"
 
 namespace {
 
+using testing_support::kNumber;
+using testing_support::kTableName;
 using testing_support::ProposalRow;
-
-constexpr const char* kNumber = "A12345";  // six characters fill the field
-constexpr const char* kTableName = "DA12345.DBF";
 
 // A proposal row by its budget and item, with the numbers that the preview reads.
 ProposalRow row(std::string orcamento, std::string nordem, double valor, double quantidade,
@@ -32,46 +31,23 @@ ProposalRow row(std::string orcamento, std::string nordem, double valor, double 
   r.unidade = "m2";
   r.valor = valor;
   r.quantidade = quantidade;
-  r.bdi = bdin;
   r.bdin = bdin;
   r.deleted = deleted;
   return r;
 }
 
-struct PreviewScenario : testing_support::Scenario {
-  testing_support::InDirectory in{folder.path().string()};
-
-  PreviewScenario() {
-    rt.tables.set_hide_deleted(true);  // the start-up setting
-    rt.screen.set_colour("bg+/N+,W+/GR");
-  }
+struct PreviewScenario : testing_support::ProposalScenario {
+  PreviewScenario() { rt.screen.set_colour("bg+/N+,W+/GR"); }
 
   // A proposal table with the delivered columns, or with BDIN wider.
   void make_table(const std::vector<ProposalRow>& rows, int bdin_width = 6) {
-    std::vector<platform::ColumnSpec> cols = testing_support::proposal_columns();
-    for (auto& c : cols)
-      if (c.name == "BDIN") c.width = bdin_width;
-    const std::string path = folder.file(kTableName);
-    platform::DbfFile::create(path, cols, 0);
-    auto t = platform::Table::open_exclusive(path);
-    for (const ProposalRow& r : rows) {
-      t->append_blank();
-      t->write_text("ORCAMENTO", r.orcamento);
-      t->write_text("NORDEM", r.nordem);
-      t->write_text("COMPOSICAO", r.composicao);
-      t->write_number("QUANTIDADE", r.quantidade);
-      t->write_number("VALOR", r.valor);
-      t->write_number("BDIN", r.bdin);
-      if (r.deleted) t->set_deleted(true);
-    }
-    t->close();
+    ProposalScenario::make_table(rows,
+                                 testing_support::columns_with({{"BDIN", 'N', bdin_width, 2}}));
   }
 
   // Types the number and one key at the closing prompt, and runs the preview.
   void run(const std::string& keys = std::string(kNumber) + " ") {
-    term.type(keys);
-    reports::CONSUL1(rt);
-    EXPECT_EQ(term.pending(), 0u) << "keys left over";
+    run_routine(reports::CONSUL1, keys);
   }
 
   // The screen at the closing prompt: the last wait.

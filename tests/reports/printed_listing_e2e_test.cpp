@@ -10,13 +10,12 @@
 #include "platform/headless_terminal.h"
 #include "platform/runtime.h"
 #include "reports/printed_listing.h"
+#include "tests/support/program_session.h"
 #include "tests/support/table_fixture.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
 
 using testing_support::has;
-using testing_support::quoted;
 
 // The listing of the proposal in `folder` made in-process, today, into the file "inproc".
 std::string listing_in_process(const testing_support::TempFolder& folder) {
@@ -35,11 +34,9 @@ std::string listing_in_process(const testing_support::TempFolder& folder) {
 TEST(PrintedListingEndToEnd, RelatorioAnexoDPrintsTheSampleProposalToTheSettingsFile) {
   if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
   testing_support::TempFolder folder;
-  std::filesystem::copy_file(std::string(TARNEVIO_SOURCE_DIR) + "/examples/DA00126.DBF",
-                             folder.file("DA00126.DBF"));
-  const std::string command = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TARNEVIO_IMPRESSORA=saida.prn " +
-                              quoted(TARNEVIO_BINARY) + "; echo PROGRAMA-SAIU-$?; exec sleep 600";
-  testing_support::TmuxSession tmux(folder.file("tmux.sock"), folder.path().string(), command);
+  testing_support::copy_sample_proposal(folder);
+  const testing_support::TmuxSession tmux =
+      testing_support::start_program(folder, "TARNEVIO_IMPRESSORA=saida.prn");
 
   std::string pane;
   ASSERT_TRUE(tmux.wait_for_text("ENTRADA DE PRECO NO ORCAMENTO", pane)) << pane;
@@ -67,9 +64,7 @@ TEST(PrintedListingEndToEnd, RelatorioAnexoDPrintsTheSampleProposalToTheSettings
 
   tmux.keys("Escape");
   ASSERT_TRUE(tmux.wait_for_text("ENTRADA DE PRECO NO ORCAMENTO", pane)) << pane;
-  tmux.keys("S");
-  ASSERT_TRUE(tmux.wait_for_text("PROGRAMA-SAIU-", pane)) << pane;
-  EXPECT_TRUE(has(pane, "PROGRAMA-SAIU-0")) << pane;
+  ASSERT_NO_FATAL_FAILURE(testing_support::quit_from_main_menu(tmux, pane));
   EXPECT_EQ(testing_support::read_file(folder.file("saida.prn")), printed);
 
   EXPECT_EQ(listing_in_process(folder), printed);

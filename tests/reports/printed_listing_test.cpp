@@ -9,7 +9,7 @@
 #include "platform/format.h"
 #include "platform/picture.h"
 #include "platform/table/dbf.h"
-#include "tests/support/scenario.h"
+#include "tests/support/proposal_fixture.h"
 #include "tests/support/table_fixture.h"
 
 namespace reports {
@@ -47,20 +47,9 @@ void add_items(std::vector<ProposalRow>& rows, const std::string& orc, const std
   }
 }
 
-struct ListingScenario : testing_support::Scenario {
-  testing_support::InDirectory in{folder.path().string()};
-  // As the start-up leaves it: rows marked deleted hidden.
-  ListingScenario() { rt.tables.set_hide_deleted(true); }
-
-  void make_table(const std::vector<ProposalRow>& rows) {
-    testing_support::make_proposal(folder.file("DA12345.DBF"), rows);
-  }
+struct ListingScenario : testing_support::ProposalScenario {
   // Runs the listing with the keys typed; all must be taken.
-  void run(const std::string& keys = "A12345S") {
-    term.type(keys);
-    RELAT1(rt);
-    EXPECT_EQ(term.pending(), 0u) << "keys left over";
-  }
+  void run(const std::string& keys = "A12345S") { run_routine(RELAT1, keys); }
   std::string printed() const { return testing_support::read_file(folder.file("LPT1")); }
 };
 

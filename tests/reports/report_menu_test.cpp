@@ -21,9 +21,7 @@ using testing_support::Scenario;
 // settings, the standard frame with "MAIN" as title, the cursor somewhere.
 struct MenuScenario : Scenario {
   MenuScenario() {
-    rt.menu_wrap = true;
-    rt.message_row = 23;
-    rt.message_centre = true;
+    testing_support::start_up_menus(rt);
     rt.screen.set_colour("W/B,W/N+");
     shell::TELAPADRAO(rt, "MAIN");
     rt.OP = 2;

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/program_session.h"
 #include "tests/support/table_fixture.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ TEST(SpreadsheetListingEndToEnd, TheSampleProposalIsWrittenRenamedAndOpened) {
   if (!testing_support::python_has("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
 
   testing_support::TempFolder folder;
-  std::filesystem::copy_file(std::string(TARNEVIO_SOURCE_DIR) + "/examples/DA00126.DBF",
-                             folder.file("DA00126.DBF"));
+  testing_support::copy_sample_proposal(folder);
   const std::string recorder = folder.file("recorder");
   testing_support::write_file(recorder,
                               "#!/bin/sh\n"
@@ -29,10 +28,8 @@ TEST(SpreadsheetListingEndToEnd, TheSampleProposalIsWrittenRenamedAndOpened) {
                               "echo 'nada na tela'\n");
   ::chmod(recorder.c_str(), 0755);
 
-  const std::string command = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TARNEVIO_ABRIR=" + quoted(recorder) +
-                              " " + quoted(TARNEVIO_BINARY) +
-                              "; echo PROGRAMA-SAIU-$?; exec sleep 600";
-  testing_support::TmuxSession tmux(folder.file("tmux.sock"), folder.path().string(), command);
+  const testing_support::TmuxSession tmux =
+      testing_support::start_program(folder, "TARNEVIO_ABRIR=" + quoted(recorder));
 
   std::string pane;
   ASSERT_TRUE(tmux.wait_for_text("ENTRADA DE PRECO", pane)) << pane;

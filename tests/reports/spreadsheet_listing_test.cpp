@@ -3,7 +3,6 @@
 #include "reports/spreadsheet_listing.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,19 +14,18 @@
 #include "platform/keyboard.h"
 #include "platform/table/dbf.h"
 #include "platform/table/table.h"
-#include "tests/support/scenario.h"
+#include "tests/support/proposal_fixture.h"
 #include "tests/support/table_fixture.h"
 
 namespace reports {
 namespace {
 
 using platform::cp437;
-using testing_support::InDirectory;
 using testing_support::ProposalRow;
 using testing_support::read_file;
 
-constexpr const char* kNumber = "A12345";
-constexpr const char* kProposal = "DA12345.DBF";
+using testing_support::kNumber;
+constexpr const char* kProposal = testing_support::kTableName;
 constexpr const char* kExport = "XA12345.DBF";
 constexpr const char* kSheet = "XA12345.xls";
 
@@ -76,72 +74,18 @@ ProposalRow row(std::string orcamento, std::string nordem, std::string composica
 
 // The on-disk export table holding these lines, its header dated 5 March 2024.
 std::string export_bytes(const std::vector<std::string>& lines) {
-  std::string b(66, '\0');
-  b[0] = 0x03;
-  b[1] = 124;
-  b[2] = 3;
-  b[3] = 5;
-  const auto n = static_cast<std::uint32_t>(lines.size());
-  for (int i = 0; i < 4; ++i)
-    b[4 + static_cast<size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
-  b[8] = 66;
-  b[10] = static_cast<char>(131);
-  b.replace(32, 4, "DRUX");
-  b[43] = 'C';
-  b[48] = static_cast<char>(130);
-  b[64] = 0x0D;
-  for (const std::string& l : lines) {
-    std::string r = " " + l.substr(0, 130);
-    r.resize(131, ' ');
-    b += r;
-  }
-  return b + '\x1A';
+  return testing_support::export_table_bytes(2024, 3, 5, lines);
 }
 
-// A small opener that writes its arguments, one per line, into "opened" beside itself.
-std::string write_recorder(const testing_support::TempFolder& dir) {
-  const std::string path = dir.file("recorder");
-  testing_support::write_file(
-      path,
-      "#!/bin/sh\n"
-      "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$(dirname \"$0\")/opened\"\n");
-  ::chmod(path.c_str(), 0755);
-  return path;
-}
-
-struct XlsScenario : testing_support::Scenario {
-  InDirectory in{folder.path().string()};
+struct XlsScenario : testing_support::ProposalScenario {
+  // The opener: a small recorder that writes its arguments, one per line, into "opened".
   XlsScenario() {
-    rt.tables.set_hide_deleted(true);  // as the start-up sets it
-    rt.settings.opener = write_recorder(folder);
+    rt.settings.opener = testing_support::write_opener_recorder(folder, "recorder", "opened");
   }
   std::string folder_name() const { return std::filesystem::current_path().string(); }
-  void make(const std::vector<ProposalRow>& rows,
-            const std::vector<platform::ColumnSpec>& cols = testing_support::proposal_columns()) {
-    platform::DbfFile::create(kProposal, cols, 0);
-    auto t = platform::Table::open_exclusive(kProposal);
-    for (const ProposalRow& r : rows) {
-      t->append_blank();
-      t->write_text("ORCAMENTO", r.orcamento);
-      t->write_text("NORDEM", r.nordem);
-      t->write_text("COMPOSICAO", r.composicao);
-      t->write_text("UNIDADE", r.unidade);
-      t->write_number("QUANTIDADE", r.quantidade);
-      t->write_number("VALOR", r.valor);
-      t->write_number("BDI", r.bdi);
-      t->write_number("BDIN", r.bdin);
-      t->write_number("PERCENTUAL", r.percentual);
-      if (r.deleted) t->set_deleted(true);
-    }
-    t->close();
-  }
   // Types the number, confirms with `answer` and takes the closing note away with a key.
   void run(const std::string& answer = "S", bool note = true) {
-    term.type(kNumber);
-    term.type(answer);
-    if (note) term.push(' ');
-    RELATXLS(rt);
-    EXPECT_EQ(term.pending(), 0u) << "keys left over";
+    run_routine(RELATXLS, kNumber + answer + (note ? " " : ""));
   }
   std::string opened() const { return read_file("opened"); }
 };
@@ -166,11 +110,11 @@ std::vector<std::string> cut(std::vector<std::string> lines) {
 // Rows out of physical order, two budgets, three rates, a deleted row: the whole listing.
 TEST(SpreadsheetListing, WritesEveryLineInIndexOrderWithBudgetsAndGroups) {
   XlsScenario s;
-  s.make({row("002", "0001", "0201", "m2", 2, 10, 20),
-          row("001", "0002", "0102", "m3", 1.5, 3.33, 25),
-          row("001", "0001", "0101", "un", 3, 12.34, 20, -3.5),
-          row("001", "0003", "0103", "un", 9, 9, 99, 0, true),
-          row("002", "0002", "0202", "vb", 1, 100, 30, 7)});
+  s.make_table({row("002", "0001", "0201", "m2", 2, 10, 20),
+                row("001", "0002", "0102", "m3", 1.5, 3.33, 25),
+                row("001", "0001", "0101", "un", 3, 12.34, 20, -3.5),
+                row("001", "0003", "0103", "un", 9, 9, 99, 0, true),
+                row("002", "0002", "0202", "vb", 1, 100, 30, 7)});
   s.run();
 
   const std::vector<std::string> expected{
@@ -220,9 +164,9 @@ TEST(SpreadsheetListing, AnEmptyProposalGivesFifteenRows) {
     SCOPED_TRACE(all_deleted);
     XlsScenario s;
     if (all_deleted)
-      s.make({row("001", "0001", "0101", "un", 1, 5, 10, 4, true)});
+      s.make_table({row("001", "0001", "0101", "un", 1, 5, 10, 4, true)});
     else
-      s.make({});
+      s.make_table({});
     s.run();
     const std::string zero = money(0);
     EXPECT_EQ(rows_of(kSheet), cut({kHyphens, "DATA : 05/03/24",
@@ -247,7 +191,7 @@ TEST(SpreadsheetListing, GroupsAsterisksAndTheCutAt130) {
     if (c.name == "BDIN" || c.name == "BDI") c.width = 7;
     if (c.name == "QUANTIDADE") c.width = 14;
   }
-  s.make(
+  s.make_table(
       {row("001", "0001", "0101", "un", 1, 100, 10), row("001", "0002", "0102", "un", 1, 100, 0),
        row("001", "0003", "0103", "un", 1, 100, 30), row("001", "0004", "0104", "un", 1, 100, 40),
        row("001", "0005", "0105", "un", 10000000, 0, 1000)},
@@ -267,9 +211,9 @@ TEST(SpreadsheetListing, GroupsAsterisksAndTheCutAt130) {
 
   // 104 + 4 + 30 + 3 = 141 characters: the last 11 of the total with overhead are gone.
   XlsScenario t;
-  t.make({row("001", "0001", "0101", "un", 1, 12345678901.23, 10),
-          row("001", "0002", "0102", "un", 1, 1, 1000)},
-         cols);
+  t.make_table({row("001", "0001", "0101", "un", 1, 12345678901.23, 10),
+                row("001", "0002", "0102", "un", 1, 1, 1000)},
+               cols);
   t.run();
   const std::vector<std::string> big = rows_of(kSheet);
   const std::string full = "0001     0101" + std::string(26 + 3, ' ') + "un " +
@@ -284,7 +228,7 @@ TEST(SpreadsheetListing, GroupsAsterisksAndTheCutAt130) {
 
 TEST(SpreadsheetListing, AnExistingSpreadsheetIsNeverReplacedNorPresentedAsTheNewListing) {
   XlsScenario s;
-  s.make({row("001", "0001", "0101", "un", 1, 5, 10)});
+  s.make_table({row("001", "0001", "0101", "un", 1, 5, 10)});
   s.folder.write(kSheet, "edited by the user");
   s.run();
   EXPECT_EQ(read_file(kSheet), "edited by the user");
@@ -297,7 +241,7 @@ TEST(SpreadsheetListing, AnExistingSpreadsheetIsNeverReplacedNorPresentedAsTheNe
 
 TEST(SpreadsheetListing, TheClosingNoteNamesTheFileAndTheRealFolderThenTheRowsAreCleared) {
   XlsScenario s;
-  s.make({row("001", "0001", "0101", "un", 1, 5, 10)});
+  s.make_table({row("001", "0001", "0101", "un", 1, 5, 10)});
   s.run();
   const platform::Screen& note = s.shown(-1);
   const std::string text = closing_note(kSheet, s.folder_name());
@@ -342,7 +286,7 @@ TEST(SpreadsheetListing, StoppingBeforeTheListingLeavesAnEmptyExportTable) {
   const std::string empty = export_bytes({});
   {
     XlsScenario s;  // refused confirmation
-    s.make({row("001", "0001", "0101", "un", 1, 5, 10)});
+    s.make_table({row("001", "0001", "0101", "un", 1, 5, 10)});
     s.folder.write(kExport, export_bytes({"old listing"}));
     s.run("N", false);
     EXPECT_EQ(read_file(kExport), empty);
@@ -363,7 +307,7 @@ TEST(SpreadsheetListing, StoppingBeforeTheListingLeavesAnEmptyExportTable) {
   }
   {
     XlsScenario s;  // a number typed in part: names with blanks, used as they are
-    s.make({row("001", "0001", "0101", "un", 1, 5, 10)});
+    s.make_table({row("001", "0001", "0101", "un", 1, 5, 10)});
     s.term.type("A12\r ");
     RELATXLS(s.rt);
     EXPECT_EQ(s.shown(-1).text(20, 3, 34), "Arquivo de proposta inexistente!!!");
@@ -389,7 +333,7 @@ TEST(SpreadsheetListing, StoppingBeforeTheListingLeavesAnEmptyExportTable) {
 // dialog, and after "Prosseguir" and a "N" to the retry question the listing stops.
 TEST(SpreadsheetListing, AnExportTableHeldElsewhereStopsTheListing) {
   XlsScenario s;
-  s.make({row("001", "0001", "0101", "un", 1, 5, 10)});
+  s.make_table({row("001", "0001", "0101", "un", 1, 5, 10)});
   s.folder.write(kExport, export_bytes({"held"}));
   auto holder = platform::Table::open_exclusive(kExport);
   ASSERT_TRUE(holder);
@@ -421,7 +365,7 @@ TEST(SpreadsheetListing, AProposalWithoutTheDiscountColumnIsRefused) {
 TEST(SpreadsheetListing, AMissingOpenerStillLeavesTheListingNamedInTheNote) {
   XlsScenario s;
   s.rt.settings.opener = "tarnevio-no-such-opener";
-  s.make({row("001", "0001", "0101", "un", 1, 5, 10)});
+  s.make_table({row("001", "0001", "0101", "un", 1, 5, 10)});
   s.run();
   EXPECT_EQ(rows_of(kSheet).size(), 16u);
   EXPECT_EQ(s.shown(-1).text(22, 10, 33), cp437("O arquivo se chamará: XA12345.xls"));
@@ -430,8 +374,8 @@ TEST(SpreadsheetListing, AMissingOpenerStillLeavesTheListingNamedInTheNote) {
 TEST(SpreadsheetListing, TheSpreadsheetReadsBackWithAnIndependentDbfReader) {
   if (!testing_support::python_has("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
   XlsScenario s;
-  s.make({row("001", "0001", "0101", "un", 2, 7.5, 10, 2.5),
-          row("002", "0001", "0201", "m2", 1, 3, 20)});
+  s.make_table({row("001", "0001", "0101", "un", 2, 7.5, 10, 2.5),
+                row("002", "0001", "0201", "m2", 1, 3, 20)});
   s.run();
   const char* reader = R"(
 import sys

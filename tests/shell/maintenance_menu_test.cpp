@@ -14,13 +14,7 @@ namespace {
 
 using platform::cp437;
 using testing_support::Scenario;
-
-// The start-up settings that the prompt menus run under.
-void start_up_menus(platform::Runtime& rt) {
-  rt.menu_wrap = true;
-  rt.message_row = 23;
-  rt.message_centre = true;
-}
+using testing_support::start_up_menus;
 
 TEST(MenuManut, MessagesCarryTheKindInPlaceOfItsName) {
   Scenario sc;

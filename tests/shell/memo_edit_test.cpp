@@ -16,11 +16,8 @@ namespace {
 
 namespace key = platform::key;
 using platform::cp437;
+using testing_support::fill_rows_with_letters;
 using testing_support::Scenario;
-
-void fill_screen(platform::Screen& s) {
-  for (int row = 0; row < 25; ++row) s.put(row, 0, std::string(80, static_cast<char>('a' + row)));
-}
 
 // A table with a text column OBSERVACAO, open in work area 1 on its second row.
 struct MemoTable {
@@ -61,7 +58,7 @@ std::string padded(std::string text, std::size_t width = 60) {
 
 TEST(EditaMemo, DrawsTheWindowWithItsShadowAndPutsTheScreenBack) {
   Scenario sc;
-  fill_screen(sc.rt.screen);
+  fill_rows_with_letters(sc.rt.screen);
   sc.rt.screen.set_cursor(3, 4);
   const platform::SavedArea before = sc.screen().save_all();
   MemoTable table(sc);
@@ -108,7 +105,7 @@ TEST(EditaMemo, WritesTheEditedTextOnCtrlWAndTheUnchangedOneOnEsc) {
 
 TEST(EditaMemo, ARefusedLockSwallowsOneKeyAndTouchesNothing) {
   Scenario sc;  // no table open in the current work area: no lock is granted
-  fill_screen(sc.rt.screen);
+  fill_rows_with_letters(sc.rt.screen);
   const platform::SavedArea before = sc.screen().save_all();
   for (int wait = 0; wait < 10; ++wait)  // BLOQUEIA's ten half-second waits run out
     sc.term.push(platform::HeadlessTerminal::kTimeout);
@@ -128,7 +125,7 @@ TEST(EditaMemo, ARefusedLockSwallowsOneKeyAndTouchesNothing) {
 TEST(EditaMemo, AColumnThatIsNotTextGoesToTheErrorDialogAndNothingIsWritten) {
   for (char type : {'N', 'M'}) {
     Scenario sc;
-    fill_screen(sc.rt.screen);
+    fill_rows_with_letters(sc.rt.screen);
     const platform::SavedArea before = sc.screen().save_all();
     MemoTable table(sc, type);
     const std::string stored = type == 'N' ? std::string(10, ' ') : "nota 0002 ";

@@ -13,11 +13,8 @@ namespace {
 
 using platform::cp437;
 using platform::make_attr;
+using testing_support::fill_rows_with_letters;
 using testing_support::Scenario;
-
-void fill_screen(platform::Screen& s) {
-  for (int row = 0; row < 25; ++row) s.put(row, 0, std::string(80, static_cast<char>('a' + row)));
-}
 
 TEST(Tela, TitleStandsCentredWithAHalfColumnDropped) {
   struct Case {
@@ -38,12 +35,12 @@ TEST(Tela, TitleStandsCentredWithAHalfColumnDropped) {
     }
   }
   Scenario empty;  // an empty title shows nothing; nor does one that is not a text
-  fill_screen(empty.rt.screen);
+  fill_rows_with_letters(empty.rt.screen);
   empty.rt.names.assign("TIT", "");
   TELA(empty.rt);
   EXPECT_EQ(empty.screen().text(1, 1, 78), std::string(78, 'b'));
   Scenario number;
-  fill_screen(number.rt.screen);
+  fill_rows_with_letters(number.rt.screen);
   number.rt.names.assign("TIT", 7);
   TELA(number.rt);
   EXPECT_EQ(number.screen().text(1, 1, 78), std::string(78, 'b'));
@@ -56,7 +53,7 @@ TEST(Tela, TitleStandsCentredWithAHalfColumnDropped) {
 
 TEST(Tela, DrawsTheBoxesTheBarAndTheShadow) {
   Scenario sc;
-  fill_screen(sc.rt.screen);
+  fill_rows_with_letters(sc.rt.screen);
   sc.rt.screen.set_colour("W/B,W/N+");
   sc.rt.names.assign("TIT", "TITULO");
   sc.rt.names.assign("SOMBRA", cp437("▓▓▓▓▓▓▓▓▓"));
@@ -106,7 +103,7 @@ TEST(Tela, ReadsItsNamesFromTheCallerAndLeavesAntOnlyWithACallerThatHasIt) {
 
 TEST(Limpa, ClearTheScreenOrTheMessageRow) {
   Scenario sc;
-  fill_screen(sc.rt.screen);
+  fill_rows_with_letters(sc.rt.screen);
   LIMPAMEN(sc.rt);
   EXPECT_EQ(sc.screen().row_text(23), std::string(80, ' '));
   EXPECT_EQ(sc.screen().row_text(22), std::string(80, 'w'));
@@ -146,7 +143,7 @@ TEST(Quadro, DrawsTheFrameOfItsType) {
   };
   for (const Case& c : cases) {
     Scenario sc;
-    fill_screen(sc.rt.screen);
+    fill_rows_with_letters(sc.rt.screen);
     if (c.sixth)
       QUADRO(sc.rt, 2, 3, 5, 7, c.type, platform::Value());
     else
@@ -165,7 +162,7 @@ TEST(Quadro, DrawsNothingForATypeOutsideItsTable) {
        {platform::Value(0), platform::Value(7), platform::Value(175), platform::Value(220),
         platform::Value(-2), platform::Value(2.5), platform::Value("2"), platform::Value()}) {
     Scenario sc;
-    fill_screen(sc.rt.screen);
+    fill_rows_with_letters(sc.rt.screen);
     const auto before = sc.screen().save_all();
     QUADRO(sc.rt, 2, 3, 5, 7, type, platform::Value());
     EXPECT_EQ(sc.screen().save_all().cells, before.cells);

@@ -58,6 +58,19 @@ struct Scenario {
   }
 };
 
+// The start-up settings that the prompt menus run under.
+inline void start_up_menus(platform::Runtime& rt) {
+  rt.menu_wrap = true;
+  rt.message_row = 23;
+  rt.message_centre = true;
+}
+
+// Fills each row of an 80 x 25 screen with a letter of its own, 'a' on row 0: what stands
+// under a box afterwards shows whether it came back.
+inline void fill_rows_with_letters(platform::Screen& s) {
+  for (int row = 0; row < 25; ++row) s.put(row, 0, std::string(80, static_cast<char>('a' + row)));
+}
+
 // Whether two screens show the same cells.
 inline bool same_cells(const platform::Screen& a, const platform::Screen& b) {
   if (a.rows() != b.rows() || a.cols() != b.cols()) return false;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,9 +58,24 @@ inline std::vector<platform::ColumnSpec> proposal_columns() {
           {"PERCENTUAL", 'N', 6, 2}};
 }
 
-// Creates a proposal table at path with the rows.
-inline void make_proposal(const std::string& path, const std::vector<ProposalRow>& rows) {
-  platform::DbfFile::create(path, proposal_columns(), 0);
+// The delivered columns with some replaced (same name: other width or decimals).
+inline std::vector<platform::ColumnSpec> columns_with(std::vector<platform::ColumnSpec> changes) {
+  std::vector<platform::ColumnSpec> cols = proposal_columns();
+  for (const auto& c : changes)
+    for (auto& col : cols)
+      if (col.name == c.name) col = c;
+  return cols;
+}
+
+// The proposal number typed at a prompt in the scenario tests (six characters fill the
+// field) and the table it names.
+inline constexpr const char* kNumber = "A12345";
+inline constexpr const char* kTableName = "DA12345.DBF";
+
+// Creates a proposal table at path with the rows, with the delivered columns or others.
+inline void make_proposal(const std::string& path, const std::vector<ProposalRow>& rows,
+                          const std::vector<platform::ColumnSpec>& cols = proposal_columns()) {
+  platform::DbfFile::create(path, cols, 0);
   auto t = platform::Table::open_exclusive(path);
   for (const ProposalRow& r : rows) {
     t->append_blank();
@@ -75,6 +91,33 @@ inline void make_proposal(const std::string& path, const std::vector<ProposalRow
     if (r.deleted) t->set_deleted(true);
   }
   t->close();
+}
+
+// The bytes of an export table file (its one column DRUX, 130 characters) dated `year`,
+// `month`, `day`, holding these lines: each row is the blank mark and the line, cut or padded
+// with blanks to 130 characters; then the end-of-file mark.
+inline std::string export_table_bytes(int year, int month, int day,
+                                      const std::vector<std::string>& lines) {
+  std::string b(66, '\0');
+  b[0] = 0x03;
+  b[1] = static_cast<char>(year - 1900);
+  b[2] = static_cast<char>(month);
+  b[3] = static_cast<char>(day);
+  const auto n = static_cast<std::uint32_t>(lines.size());
+  for (int i = 0; i < 4; ++i)
+    b[4 + static_cast<size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
+  b[8] = 66;
+  b[10] = static_cast<char>(131);
+  b.replace(32, 4, "DRUX");
+  b[43] = 'C';
+  b[48] = static_cast<char>(130);
+  b[64] = 0x0D;
+  for (const std::string& l : lines) {
+    std::string r = " " + l.substr(0, 130);
+    r.resize(131, ' ');
+    b += r;
+  }
+  return b + '\x1A';
 }
 
 // The system's Python (not whatever python is first on PATH) and whether it has a module.

@@ -14,21 +14,8 @@ using testing_support::read_file;
 
 std::time_t march_15_2026() { return testing_support::local_time(2026, 3, 15); }
 
-std::string expected_empty_table() {
-  std::string b(67, '\0');
-  b[0] = 0x03;
-  b[1] = 126;
-  b[2] = 3;
-  b[3] = 15;
-  b[8] = 66;
-  b[10] = static_cast<char>(131);
-  b.replace(32, 4, "DRUX");
-  b[43] = 'C';
-  b[48] = static_cast<char>(130);
-  b[64] = 0x0D;
-  b[66] = 0x1A;
-  return b;
-}
+// The empty export table, dated as the clock gives it.
+std::string expected_empty_table() { return testing_support::export_table_bytes(2026, 3, 15, {}); }
 
 TEST(TablesCriastru, CreatesThe67ByteExportTableAndEmptiesItAgain) {
   testing_support::TempFolder dir;

@@ -14,17 +14,9 @@ namespace {
 
 namespace key = platform::key;
 using platform::cp437;
+using testing_support::fill_rows_with_letters;
 using testing_support::Scenario;
-
-void start_up_menus(platform::Runtime& rt) {
-  rt.menu_wrap = true;
-  rt.message_row = 23;
-  rt.message_centre = true;
-}
-
-void fill_screen(platform::Screen& s) {
-  for (int row = 0; row < 25; ++row) s.put(row, 0, std::string(80, static_cast<char>('a' + row)));
-}
+using testing_support::start_up_menus;
 
 // Runs TABELA for a caller that has TIPOV visible; gives what TIPOV holds afterwards.
 std::string chosen(Scenario& sc, const std::vector<int>& keys) {
@@ -69,7 +61,7 @@ TEST(Tabela, AChoiceGoesToTheCallersTipov) {
 TEST(Tabela, DrawsItsMenuAndPutsTheScreenBack) {
   Scenario sc;
   start_up_menus(sc.rt);
-  fill_screen(sc.rt.screen);
+  fill_rows_with_letters(sc.rt.screen);
   sc.rt.screen.set_cursor(3, 4);
   const platform::SavedArea before = sc.screen().save_all();
   sc.term.push(key::kDown);
@@ -91,7 +83,7 @@ TEST(Tabela, DrawsItsMenuAndPutsTheScreenBack) {
 TEST(Tabela, EscPutsTheScreenBackWithTheCursorAtTheTopLeft) {
   Scenario sc;
   start_up_menus(sc.rt);
-  fill_screen(sc.rt.screen);
+  fill_rows_with_letters(sc.rt.screen);
   sc.rt.screen.set_cursor(3, 4);
   std::string field = "x";
   platform::Field f;
