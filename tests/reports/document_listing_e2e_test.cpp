@@ -8,8 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/headless_terminal.h"
-#include "platform/runtime.h"
+#include "platform/settings.h"
 #include "reports/document_listing.h"
 #include "tests/support/program_session.h"
 #include "tests/support/table_fixture.h"
@@ -23,16 +22,9 @@ using testing_support::quoted;
 std::string listing_in_process() {
   testing_support::TempFolder folder;
   testing_support::copy_sample_proposal(folder);
-  platform::HeadlessTerminal term;
   platform::Settings settings;
   settings.opener = "true";
-  platform::Runtime rt(term, settings);
-  rt.work_folder = folder.path();
-  rt.tables.set_hide_deleted(true);
-  testing_support::InDirectory in(folder.path().string());
-  term.type("A00126S");
-  reports::RELDOC(rt);
-  return testing_support::read_file(folder.file("anexod.doc"));
+  return testing_support::listing_in_process(folder, settings, reports::RELDOC, "anexod.doc");
 }
 
 TEST(DocumentListingEndToEnd, AnexoDDocWritesTheSampleProposalAndHandsItToTheOpener) {

@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/headless_terminal.h"
-#include "platform/runtime.h"
+#include "platform/settings.h"
 #include "reports/printed_listing.h"
 #include "tests/support/program_session.h"
 #include "tests/support/table_fixture.h"
@@ -19,16 +18,9 @@ using testing_support::has;
 
 // The listing of the proposal in `folder` made in-process, today, into the file "inproc".
 std::string listing_in_process(const testing_support::TempFolder& folder) {
-  platform::HeadlessTerminal term;
   platform::Settings settings;
   settings.printer = "inproc";
-  platform::Runtime rt(term, settings);
-  rt.work_folder = folder.path();
-  rt.tables.set_hide_deleted(true);
-  testing_support::InDirectory in(folder.path().string());
-  term.type("A00126S");
-  reports::RELAT1(rt);
-  return testing_support::read_file(folder.file("inproc"));
+  return testing_support::listing_in_process(folder, settings, reports::RELAT1, "inproc");
 }
 
 TEST(PrintedListingEndToEnd, RelatorioAnexoDPrintsTheSampleProposalToTheSettingsFile) {

@@ -1,12 +1,18 @@
 // End-to-end helpers: the real program in a tmux session of its own, in a folder holding a copy
-// of the sample proposal "DA00126.DBF", and its normal end from the main menu.
+// of the sample proposal "DA00126.DBF", its normal end from the main menu, and a listing of the
+// sample made in-process to compare with what the program wrote.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
+#include "platform/headless_terminal.h"
+#include "platform/runtime.h"
+#include "platform/settings.h"
+#include "tests/support/table_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
@@ -35,6 +41,22 @@ inline void quit_from_main_menu(const TmuxSession& tmux, std::string& pane) {
   tmux.keys("S");
   ASSERT_TRUE(tmux.wait_for_text("PROGRAMA-SAIU-", pane)) << pane;
   EXPECT_TRUE(has(pane, "PROGRAMA-SAIU-0")) << pane;
+}
+
+// Runs a listing in-process on the sample proposal in `folder`, today, as the program would
+// after its start-up (rows marked deleted hidden), with the proposal number and "S" typed;
+// gives the bytes of the listing's `file` in the folder.
+inline std::string listing_in_process(const TempFolder& folder, platform::Settings settings,
+                                      void (*listing)(platform::Runtime&),
+                                      const std::string& file) {
+  platform::HeadlessTerminal term;
+  platform::Runtime rt(term, std::move(settings));
+  rt.work_folder = folder.path();
+  rt.tables.set_hide_deleted(true);
+  InDirectory in(folder.path().string());
+  term.type("A00126S");
+  listing(rt);
+  return read_file(folder.file(file));
 }
 
 }  // namespace testing_support
