@@ -233,6 +233,17 @@ inline Run time_sort(const std::string& input, const std::string& output) {
   return wait_for(pid, t0);
 }
 
+// Times, in a child process, opening the proposal table `table` (deleted rows hidden or
+// not) and building the index `index` on the proposal's key, the index file written and
+// closed.
+inline Run time_index_build(const std::string& table, const std::string& index, bool hide_deleted) {
+  return time_in_child([&] {
+    auto t = platform::Table::open_exclusive(table, hide_deleted);
+    t->build_index(index, "orcamento+nordem+composicao");
+    t->close();
+  });
+}
+
 // `timed(args...)` three times: the fastest time and the largest peak of the three.
 template <typename Timed, typename... Args>
 Run best_of_three(Timed timed, const Args&... args) {

@@ -59,14 +59,6 @@ Run time_listing(const std::string& folder) {
   });
 }
 
-Run time_index(const std::string& folder) {
-  return bench::time_in_child([&] {
-    auto t = platform::Table::open_exclusive(folder + "/D" + kNumber + ".DBF", true);
-    t->build_index(folder + "/indice", "orcamento+nordem+composicao");
-    t->close();
-  });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +74,8 @@ int main(int argc, char** argv) {
     generate(table, lines, n);
     const Run listing = bench::best_of_three(time_listing, folder);
     const Run sort = bench::best_of_three(bench::time_sort, lines, folder + "/sorted.txt");
-    const Run index = bench::best_of_three(time_index, folder);
+    const Run index =
+        bench::best_of_three(bench::time_index_build, table, folder + "/indice", true);
     const double ratio = listing.seconds / sort.seconds;
     const double file_mb = bench::file_mb(folder + "/anexod.doc");
     std::printf("%10u %12.3f %12.3f %7.2f %10.3f %14.1f %14.1f %14.1f %9.1f\n", n, listing.seconds,

@@ -34,14 +34,6 @@ void generate(const std::string& table, const std::string& keys, std::uint32_t n
   });
 }
 
-Run time_build(const std::string& table, const std::string& index) {
-  return bench::time_in_child([&] {
-    auto t = platform::Table::open_exclusive(table);
-    t->build_index(index, "orcamento+nordem+composicao");
-    t->close();
-  });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +47,8 @@ int main(int argc, char** argv) {
   for (std::uint32_t n : args.sizes) {
     const std::string table = folder + "/DBENCH.DBF", keys = folder + "/keys.txt";
     generate(table, keys, n);
-    const Run build = bench::best_of_three(time_build, table, folder + "/indice.ntx");
+    const Run build =
+        bench::best_of_three(bench::time_index_build, table, folder + "/indice.ntx", false);
     const Run sort = bench::best_of_three(bench::time_sort, keys, folder + "/sorted.txt");
     const double ratio = build.seconds / sort.seconds;
     std::printf("%10u %12.3f %12.3f %7.2f %14.1f %14.1f\n", n, build.seconds, sort.seconds, ratio,

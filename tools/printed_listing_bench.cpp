@@ -67,15 +67,6 @@ Run time_listing(const std::string& folder, const std::string& listing) {
   });
 }
 
-// Only the index build that the listing begins with, for the share of the listing's time.
-Run time_index(const std::string& table, const std::string& index) {
-  return bench::time_in_child([&] {
-    auto t = platform::Table::open_exclusive(table);
-    t->build_index(index, "orcamento+nordem+composicao");
-    t->close();
-  });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,7 +84,9 @@ int main(int argc, char** argv) {
     for (const bool shuffled : {false, true}) {
       generate(table, lines, n, shuffled);
       const Run print = bench::best_of_three(time_listing, folder, listing);
-      const Run index = bench::best_of_three(time_index, table, folder + "/indice.ntx");
+      // Only the index build that the listing begins with, for the share of the listing's time.
+      const Run index =
+          bench::best_of_three(bench::time_index_build, table, folder + "/indice.ntx", false);
       const Run sort = bench::best_of_three(bench::time_sort, lines, folder + "/sorted.txt");
       const double ratio = print.seconds / sort.seconds;
       std::printf("%10u %-9s %12.3f %12.3f %12.3f %7.2f %15.1f %13.1f %14.1f %12.1f\n", n,

@@ -69,16 +69,6 @@ Run time_listing(const std::string& folder) {
   });
 }
 
-// The index build alone (open, build "indice", close): the share of the listing that is not
-// the listing's own, in time and in memory (the engine holds the index's keys in memory).
-Run time_index(const std::string& folder) {
-  return bench::time_in_child([&] {
-    auto t = platform::Table::open_exclusive(folder + "/DB00001.DBF", true);
-    t->build_index(folder + "/indice", "orcamento+nordem+composicao");
-    t->close();
-  });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,7 +90,10 @@ int main(int argc, char** argv) {
     generate(folder, rows, n, ordered);
     const Run listing = bench::best_of_three(time_listing, folder);
     const Run sort = bench::best_of_three(bench::time_sort, rows, folder + "/sorted.txt");
-    const Run index = bench::best_of_three(time_index, folder);
+    // The index build alone: the share of the listing that is not the listing's own, in time
+    // and in memory (the engine holds the index's keys in memory).
+    const Run index = bench::best_of_three(bench::time_index_build, folder + "/DB00001.DBF",
+                                           folder + "/indice", true);
     const double ratio = listing.seconds / sort.seconds;
     std::printf("%10u %12.3f %12.3f %7.2f %10.3f %16.1f %14.1f %14.1f %18.1f\n", n, listing.seconds,
                 sort.seconds, ratio, index.seconds, listing.peak_mb(), sort.peak_mb(),
