@@ -33,7 +33,7 @@ void generate(const std::string& table, const std::string& lines, std::uint32_t 
   const double rates[] = {25, 25, 25, 15, 20, 30};
   bench::LinesFile out(lines);
   bench::write_proposal(table, n, [&](char* r, std::uint32_t) {
-    char key[32], amounts[64];
+    char key[256], amounts[256];
     std::snprintf(key, sizeof key, "%-6d%04d%02d.%03d.%03d   ", 1 + num(300), 1 + num(9999),
                   1 + num(20), num(1000), num(1000));
     const double rate = rates[num(6)];

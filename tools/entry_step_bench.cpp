@@ -42,7 +42,7 @@ void generate(const std::string& table, const std::string& indice_keys,
   bench::write_proposal(table, n, [&](char* r, std::uint32_t) {
     if (num(50) == 0) r[0] = '*';
     // Budgets of a few thousand items, item numbers, composition codes "CC.SSS.NNN".
-    char key[32], amounts[64];
+    char key[256], amounts[256];
     std::snprintf(key, sizeof key, "%-6d%04d%02d.%03d.%03d   ", 1 + num(300), 1 + num(9999),
                   1 + num(20), num(1000), num(1000));
     const double rate = rates[num(100) < 97 ? num(3) : 3];

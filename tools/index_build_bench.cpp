@@ -24,7 +24,7 @@ void generate(const std::string& table, const std::string& keys, std::uint32_t n
   bench::LinesFile out(keys);
   bench::write_proposal(table, n, [&](char* r, std::uint32_t) {
     // Budgets of a few thousand items, item numbers, composition codes "CC.SSS.NNN".
-    char key[32], amounts[64];
+    char key[256], amounts[256];
     std::snprintf(key, sizeof key, "%-6d%04d%02d.%03d.%03d   ", 1 + num(300), 1 + num(9999),
                   1 + num(20), num(1000), num(1000));
     std::snprintf(amounts, sizeof amounts, "%12.2f%14.2f%6.2f%6.2f%6.2f", num(100000) / 100.0,

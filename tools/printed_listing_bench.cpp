@@ -42,7 +42,7 @@ void generate(const std::string& table, const std::string& lines, std::uint32_t 
       item = 3001 + num(6999);
       category = 1 + num(20);
     }
-    char key[32], amounts[64];
+    char key[256], amounts[256];
     std::snprintf(key, sizeof key, "%06d%04d%02d.%03d.%03d   ", budget, item, category, num(1000),
                   num(1000));
     std::snprintf(amounts, sizeof amounts, "%12.2f%14.2f%6.2f%6.2f%6.2f", num(100000) / 100.0,

@@ -37,7 +37,7 @@ void generate(const std::string& folder, const std::string& rows_file, std::uint
   const double rates[4] = {25.0, 25.0, 15.0, 20.0};
   bench::LinesFile out(rows_file);
   bench::write_proposal(folder + "/DB00001.DBF", n, [&](char* r, std::uint32_t k) {
-    char key[32], amounts[64];
+    char key[256], amounts[256];
     if (ordered)
       std::snprintf(key, sizeof key, "%06u%04u%02d.%03d.%03d   ", 1 + k / 3500, 1 + k % 3500,
                     1 + num(20), num(1000), num(1000));
