@@ -1,0 +1,259 @@
+// What the benchmarks in tools/ share: the command line ("[rows ...] [--dir FOLDER]" and a
+// benchmark's own switches), the work folder, generated proposal tables, a step timed in a
+// process of its own with its peak memory (maximum resident set), best of three, and the
+// `LC_ALL=C sort` baseline. A run that fails ends the benchmark with a message and status 1.
+#pragma once
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/table/table.h"
+
+extern char** environ;
+
+namespace bench {
+
+// Ends the benchmark: a timed run or its set-up failed.
+[[noreturn]] inline void fail(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::exit(1);
+}
+
+// One timed run: wall time and peak memory.
+struct Run {
+  double seconds = 0;
+  long peak_kib = 0;
+
+  double peak_mb() const { return peak_kib / 1024.0; }
+};
+
+struct Arguments {
+  std::vector<std::uint32_t> sizes;  // row counts, in the order given
+  std::string folder;                // given with --dir; empty for none
+};
+
+// Reads "[rows ...] [--dir FOLDER]"; each of `switches` sets its flag when its name is
+// given. Without row counts, `defaults`.
+inline Arguments parse_arguments(
+    int argc, char** argv, std::vector<std::uint32_t> defaults,
+    std::initializer_list<std::pair<const char*, bool*>> switches = {}) {
+  Arguments args;
+  for (int i = 1; i < argc; ++i) {
+    bool is_switch = false;
+    for (const auto& [name, flag] : switches) {
+      if (std::strcmp(argv[i], name) != 0) continue;
+      *flag = true;
+      is_switch = true;
+    }
+    if (is_switch) continue;
+    if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc)
+      args.folder = argv[++i];
+    else
+      args.sizes.push_back(static_cast<std::uint32_t>(std::strtoul(argv[i], nullptr, 10)));
+  }
+  if (args.sizes.empty()) args.sizes = std::move(defaults);
+  return args;
+}
+
+// The folder the benchmark writes in, as an absolute path: the one given, kept as it is
+// left; or, when none is given, a fresh one under the system's temporary folder, removed
+// with everything in it when the benchmark ends normally.
+class WorkFolder {
+ public:
+  explicit WorkFolder(const std::string& given) : own_(given.empty()) {
+    std::string path = given;
+    if (own_) {
+      path = (std::filesystem::temp_directory_path() / "tarnevio-bench-XXXXXX").string();
+      if (::mkdtemp(path.data()) == nullptr) fail("cannot create a work folder");
+    }
+    path_ = std::filesystem::absolute(path).string();
+  }
+  ~WorkFolder() {
+    std::error_code ec;
+    if (own_) std::filesystem::remove_all(path_, ec);
+  }
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  bool own_;
+  std::string path_;
+};
+
+// The columns of a proposal table.
+inline const std::vector<platform::ColumnSpec> kProposalColumns{
+    {"ORCAMENTO", 'C', 6, 0},  {"NORDEM", 'C', 4, 0},  {"COMPOSICAO", 'C', 13, 0},
+    {"DESCRICAO", 'C', 60, 0}, {"UNIDADE", 'C', 5, 0}, {"QUANTIDADE", 'N', 12, 2},
+    {"VALOR", 'N', 14, 2},     {"BDI", 'N', 6, 2},     {"BDIN", 'N', 6, 2},
+    {"PERCENTUAL", 'N', 6, 2},
+};
+
+// Random draws from 0 to bound - 1, from the same seed on every run, so that every run of a
+// benchmark generates the same rows.
+class Draw {
+ public:
+  int operator()(int bound) { return static_cast<int>(rng_() % static_cast<unsigned>(bound)); }
+
+ private:
+  std::mt19937 rng_{12345};
+};
+
+// The bytes of a proposal row after its deletion mark: its columns one after the other.
+constexpr std::size_t kProposalTextLength = 132;
+
+// Writes the proposal table `table` (replacing it) of n rows, appended in batches. For row k
+// (from 0) `fill(row, k)` writes the row's bytes (1 + kProposalTextLength), given blank with
+// the deletion mark at row[0].
+template <typename Fill>
+void write_proposal(const std::string& table, std::uint32_t n, Fill fill) {
+  platform::DbfFile::create(table, kProposalColumns, std::time(nullptr));
+  auto file = platform::DbfFile::open_exclusive(table);
+  const auto len = static_cast<std::size_t>(file->row_length());
+  if (len != 1 + kProposalTextLength) fail("a proposal row is not the length the rows assume");
+  constexpr std::uint32_t kBatch = 10000;
+  std::string rows;
+  for (std::uint32_t done = 0; done < n;) {
+    const std::uint32_t batch = std::min(kBatch, n - done);
+    rows.assign(batch * len, ' ');
+    for (std::uint32_t i = 0; i < batch; ++i) fill(rows.data() + i * len, done + i);
+    file->append_rows(rows.data(), batch);
+    done += batch;
+  }
+  file->close();
+}
+
+// Puts a proposal row's columns: `key` (ORCAMENTO, NORDEM, COMPOSICAO: 23 bytes),
+// `description` (60), the unit "M2" and `amounts` (QUANTIDADE to PERCENTUAL: 44).
+inline void put_row(char* row, const char* key, const char* description, const char* amounts) {
+  std::memcpy(row + 1, key, 23);
+  std::memcpy(row + 24, description, 60);
+  std::memcpy(row + 84, "M2   ", 5);
+  std::memcpy(row + 89, amounts, 44);
+}
+
+// A text file written from the start, line by line; closed when it goes.
+class LinesFile {
+ public:
+  explicit LinesFile(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
+    if (file_ == nullptr) fail("cannot write a file of lines");
+  }
+  ~LinesFile() { std::fclose(file_); }
+  LinesFile(const LinesFile&) = delete;
+  LinesFile& operator=(const LinesFile&) = delete;
+
+  // Writes `count` bytes, then the end of the line.
+  void line(const char* bytes, std::size_t count) {
+    std::fwrite(bytes, 1, count, file_);
+    std::fputc('\n', file_);
+  }
+  // Writes `count` bytes, the line going on.
+  void part(const char* bytes, std::size_t count) { std::fwrite(bytes, 1, count, file_); }
+
+ private:
+  std::FILE* file_;
+};
+
+// A file's size in MB.
+inline double file_mb(const std::string& path) {
+  return static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+}
+
+inline double since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Waits for the child `pid` started at t0: its time and peak memory. A child that does not
+// end with status 0 ends the benchmark.
+inline Run wait_for(pid_t pid, std::chrono::steady_clock::time_point t0) {
+  int status = 0;
+  rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) != pid) fail("a timed run was lost");
+  Run r{since(t0), usage.ru_maxrss};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("a timed run failed");
+  return r;
+}
+
+// Times `step()` in a child process of its own, from before the fork to the child's end.
+// The step fails by throwing (the message goes to standard error) or by calling _exit(1).
+template <typename Step>
+Run time_in_child(Step step) {
+  // What this process still holds for standard output would be written again by a child
+  // that prints.
+  std::fflush(stdout);
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid < 0) fail("cannot start a timed run");
+  if (pid == 0) {
+    try {
+      step();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  return wait_for(pid, t0);
+}
+
+// Times `sort` reading `input` and writing it sorted to `output`, with LC_ALL=C in place of
+// any LC_ALL in the environment (bytewise order, as the index orders its keys).
+inline Run time_sort(const std::string& input, const std::string& output) {
+  std::vector<std::string> env_strings{"LC_ALL=C"};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "LC_ALL=", 7) != 0) env_strings.emplace_back(*e);
+  std::vector<char*> env;
+  for (auto& s : env_strings) env.push_back(s.data());
+  env.push_back(nullptr);
+  std::string a0 = "sort", a1 = input, a2 = "-o", a3 = output;
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, "sort", nullptr, nullptr, argv, env.data()) != 0)
+    fail("cannot start sort");
+  return wait_for(pid, t0);
+}
+
+// Times, in a child process, opening the proposal table `table` (deleted rows hidden or
+// not) and building the index `index` on the proposal's key, the index file written and
+// closed.
+inline Run time_index_build(const std::string& table, const std::string& index, bool hide_deleted) {
+  return time_in_child([&] {
+    auto t = platform::Table::open_exclusive(table, hide_deleted);
+    t->build_index(index, "orcamento+nordem+composicao");
+    t->close();
+  });
+}
+
+// `timed(args...)` three times: the fastest time and the largest peak of the three.
+template <typename Timed, typename... Args>
+Run best_of_three(Timed timed, const Args&... args) {
+  Run best = timed(args...);
+  for (int i = 0; i < 2; ++i) {
+    const Run r = timed(args...);
+    if (r.seconds < best.seconds) best.seconds = r.seconds;
+    if (r.peak_kib > best.peak_kib) best.peak_kib = r.peak_kib;
+  }
+  return best;
+}
+
+}  // namespace bench
