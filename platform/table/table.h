@@ -10,6 +10,10 @@
 // Column names are matched in any case. Every write goes to the file at once, the whole row
 // in one write (a run of whole rows in one write for write_numbers); open indexes follow
 // appended rows and written key columns.
+//
+// A walk forward in an index order, after a few steps, hands the rows of the next index
+// positions to DbfFile::read_ahead(), so that rows stored in another order are not read one
+// system call each.
 #pragma once
 
 #include <cstdint>
