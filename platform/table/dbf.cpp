@@ -374,14 +374,18 @@ bool DbfFile::has_ahead(std::uint32_t n) const {
 void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
   ahead_rows_.clear();
   if (fd_ < 0) return;
+  // The buffers are taken whole at the first call, rather than grown call by call.
+  const auto len = static_cast<std::size_t>(header_.row_length);
+  const std::size_t span_rows = std::max<std::size_t>(1, kSpanBytes / len);
+  ahead_rows_.reserve(ahead_capacity());
+  ahead_.reserve(ahead_capacity() * len);
+  span_.reserve(span_rows * len);
   for (std::size_t i = 0; i < count && ahead_rows_.size() < ahead_capacity(); ++i)
     if (rows[i] >= 1 && rows[i] <= header_.row_count) ahead_rows_.push_back(rows[i]);
   std::sort(ahead_rows_.begin(), ahead_rows_.end());
   ahead_rows_.erase(std::unique(ahead_rows_.begin(), ahead_rows_.end()), ahead_rows_.end());
-  const auto len = static_cast<std::size_t>(header_.row_length);
   ahead_.resize(ahead_rows_.size() * len);
   const std::size_t gap_rows = kGapBytes / len;
-  const std::size_t span_rows = std::max<std::size_t>(1, kSpanBytes / len);
   auto offset_of = [&](std::uint32_t n) {
     return static_cast<std::uint64_t>(header_.header_length) +
            static_cast<std::uint64_t>(n - 1) * len;

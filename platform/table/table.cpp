@@ -127,6 +127,7 @@ void Table::read_ahead_from(std::size_t pos) {
   // covered), up to what the file keeps.
   const std::size_t count =
       std::min({file_->ahead_capacity(), std::max<std::size_t>(walk_, 64), idx->size() - pos});
+  ahead_.reserve(file_->ahead_capacity());
   ahead_.resize(count);
   for (std::size_t i = 0; i < count; ++i) ahead_[i] = idx->row_at(pos + i);
   file_->read_ahead(ahead_.data(), count);
