@@ -22,6 +22,12 @@ namespace {
 constexpr char kEndOfFile = 0x1A;
 constexpr char kEndOfColumns = 0x0D;
 constexpr std::size_t kReadAhead = 64 * 1024;
+// read_ahead(): the bytes of rows kept, the longest run read at once, and the widest gap
+// between two wanted rows that one run bridges (copying 16 KB costs less than a system
+// call more).
+constexpr std::size_t kAheadBytes = 4 * 1024 * 1024;
+constexpr std::size_t kSpanBytes = 256 * 1024;
+constexpr std::size_t kGapBytes = 16 * 1024;
 
 unsigned u8(std::string_view b, std::size_t at) { return static_cast<unsigned char>(b[at]); }
 unsigned u16(std::string_view b, std::size_t at) { return u8(b, at) | (u8(b, at + 1) << 8); }
@@ -316,6 +322,11 @@ void DbfFile::close() {
   fd_ = -1;
   changed_ = false;
   cache_count_ = 0;
+  ahead_rows_.clear();
+  ahead_.clear();
+  ahead_.shrink_to_fit();
+  span_.clear();
+  span_.shrink_to_fit();
   if (!failure.empty()) throw TableError(failure);
 }
 
@@ -328,10 +339,15 @@ void DbfFile::read_rows(std::uint32_t first, std::uint32_t count, char* out) {
                static_cast<std::uint64_t>(header_.header_length) + (first - 1) * len))
     throw TableError(cp437("Nao foi possível ler a tabela ") + path_ + ": " + reason_for(errno) +
                      ".");
+  check_marks(first, count, out);
+}
+
+void DbfFile::check_marks(std::uint32_t first, std::uint32_t count, const char* rows) {
   // Every row begins with its mark; any other byte there means the rows are out of step
   // with the header, and the table is never written again.
+  const auto len = static_cast<std::size_t>(header_.row_length);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const char mark = out[i * len];
+    const char mark = rows[i * len];
     if (mark != ' ' && mark != '*') {
       damaged_ = true;
       invalid(path_, cp437("a linha ") + std::to_string(first + i) +
@@ -340,8 +356,81 @@ void DbfFile::read_rows(std::uint32_t first, std::uint32_t count, char* out) {
   }
 }
 
+std::size_t DbfFile::ahead_capacity() const {
+  return std::max<std::size_t>(1, kAheadBytes / static_cast<std::size_t>(header_.row_length));
+}
+
+std::size_t DbfFile::ahead_slot(std::uint32_t n) const {
+  const auto it = std::lower_bound(ahead_rows_.begin(), ahead_rows_.end(), n);
+  return it != ahead_rows_.end() && *it == n ? static_cast<std::size_t>(it - ahead_rows_.begin())
+                                             : ahead_rows_.size();
+}
+
+bool DbfFile::has_ahead(std::uint32_t n) const {
+  return (n >= cache_first_ && n < cache_first_ + cache_count_) ||
+         ahead_slot(n) < ahead_rows_.size();
+}
+
+void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
+  ahead_rows_.clear();
+  if (fd_ < 0) return;
+  // The buffers are taken whole at the first call, rather than grown call by call.
+  const auto len = static_cast<std::size_t>(header_.row_length);
+  const std::size_t span_rows = std::max<std::size_t>(1, kSpanBytes / len);
+  ahead_rows_.reserve(ahead_capacity());
+  ahead_.reserve(ahead_capacity() * len);
+  span_.reserve(span_rows * len);
+  for (std::size_t i = 0; i < count && ahead_rows_.size() < ahead_capacity(); ++i)
+    if (rows[i] >= 1 && rows[i] <= header_.row_count) ahead_rows_.push_back(rows[i]);
+  std::sort(ahead_rows_.begin(), ahead_rows_.end());
+  ahead_rows_.erase(std::unique(ahead_rows_.begin(), ahead_rows_.end()), ahead_rows_.end());
+  ahead_.resize(ahead_rows_.size() * len);
+  const std::size_t gap_rows = kGapBytes / len;
+  auto offset_of = [&](std::uint32_t n) {
+    return static_cast<std::uint64_t>(header_.header_length) +
+           static_cast<std::uint64_t>(n - 1) * len;
+  };
+  // Runs of wanted rows, each read whole; the rows of a run that fails are dropped, so
+  // `kept` trails `i`.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < ahead_rows_.size();) {
+    const std::uint32_t first = ahead_rows_[i];
+    std::size_t end = i + 1;
+    while (end < ahead_rows_.size() && ahead_rows_[end] - ahead_rows_[end - 1] - 1 <= gap_rows &&
+           ahead_rows_[end] - first < span_rows)
+      ++end;
+    const std::size_t run_rows = ahead_rows_[end - 1] - first + 1;
+    bool ok;
+    if (end - i == 1) {
+      ok = read_at(fd_, ahead_.data() + kept * len, len, offset_of(first));
+      if (ok) ahead_rows_[kept++] = first;
+    } else {
+      span_.resize(run_rows * len);
+      ok = read_at(fd_, span_.data(), run_rows * len, offset_of(first));
+      if (ok) {
+        for (std::size_t j = i; j < end; ++j, ++kept) {
+          std::memcpy(ahead_.data() + kept * len, span_.data() + (ahead_rows_[j] - first) * len,
+                      len);
+          ahead_rows_[kept] = ahead_rows_[j];
+        }
+      }
+    }
+    i = end;
+  }
+  ahead_rows_.resize(kept);
+  ahead_.resize(kept * len);
+}
+
 void DbfFile::read_row(std::uint32_t n, char* out) {
   const auto len = static_cast<std::size_t>(header_.row_length);
+  if ((n < cache_first_ || n >= cache_first_ + cache_count_) && !ahead_rows_.empty()) {
+    const std::size_t slot = ahead_slot(n);
+    if (slot < ahead_rows_.size()) {
+      check_marks(n, 1, ahead_.data() + slot * len);
+      std::memcpy(out, ahead_.data() + slot * len, len);
+      return;
+    }
+  }
   if (n < cache_first_ || n >= cache_first_ + cache_count_) {
     if (n < 1 || n > header_.row_count)
       throw TableError(cp437("Linha fora da tabela ") + path_ + ".");
@@ -390,6 +479,8 @@ void DbfFile::write_row(std::uint32_t n, const char* row) {
   changed_ = true;
   if (n >= cache_first_ && n < cache_first_ + cache_count_)
     std::memcpy(cache_.data() + (n - cache_first_) * len, row, len);
+  if (const std::size_t slot = ahead_slot(n); slot < ahead_rows_.size())
+    std::memcpy(ahead_.data() + slot * len, row, len);
 }
 
 void DbfFile::write_rows(std::uint32_t first, std::uint32_t count, const char* rows) {
@@ -410,6 +501,11 @@ void DbfFile::write_rows(std::uint32_t first, std::uint32_t count, const char* r
   if (from < to)
     std::memcpy(cache_.data() + (from - cache_first_) * len, rows + (from - first) * len,
                 static_cast<std::size_t>((to - from) * len));
+  // And the rows read ahead for an index walk.
+  for (auto it = std::lower_bound(ahead_rows_.begin(), ahead_rows_.end(), first);
+       it != ahead_rows_.end() && *it - first < count; ++it)
+    std::memcpy(ahead_.data() + static_cast<std::size_t>(it - ahead_rows_.begin()) * len,
+                rows + (*it - first) * len, static_cast<std::size_t>(len));
 }
 
 std::uint32_t DbfFile::append_rows(const char* rows, std::uint32_t count) {

@@ -19,6 +19,12 @@
 // run reads the run first), so no write lands on a row out of step. Before every write the name
 // must still stand for the file opened: a table removed or replaced by another file under
 // its name is a TableError, not a write into a file nobody will see.
+//
+// Reading costs a system call per read, so rows are read in blocks where the next rows are
+// known: a scan in row order reads 64 KB ahead, and a walk in an index order over rows
+// stored in another order hands the rows it will visit next to read_ahead(), which reads
+// those lying close together in one read. Both keep a bounded number of rows, kept in step
+// with every write through this object.
 #pragma once
 
 #include <cstdint>
@@ -106,6 +112,20 @@ class DbfFile {
   void read_row(std::uint32_t n, char* out);
   // `count` rows from row `first` in one read, into `out`.
   void read_rows(std::uint32_t first, std::uint32_t count, char* out);
+  // Reads ahead the rows that a walk in an index order is about to visit: `rows` in the
+  // order of the walk, scattered over the file. They are read in row order, the rows that
+  // lie close together in one read each (a run of at most 256 KB, bridging gaps of at most
+  // 16 KB), and kept, in place of the rows kept before, until the next call or close;
+  // read_row() serves them without a read. At most ahead_capacity() rows are kept (the
+  // rest are left out), so the memory is bounded whatever the table's size. Never throws
+  // for the file: a run that cannot be read (a file cut short by another program) is left
+  // out, and read_row() then reads its rows one by one and reports the failure; the marks
+  // are checked as each row is served.
+  void read_ahead(const std::uint32_t* rows, std::size_t count);
+  // Whether row n is among the rows kept by read_ahead() or by the read-ahead of a scan.
+  bool has_ahead(std::uint32_t n) const;
+  // The most rows that read_ahead() keeps: about 4 MB of rows.
+  std::size_t ahead_capacity() const;
   // Replaces row n (1 to row_count) with `row` in one write.
   void write_row(std::uint32_t n, const char* row);
   // Replaces `count` rows from row `first` with `rows` (row_length bytes each) in one write
@@ -123,6 +143,11 @@ class DbfFile {
   // Throws TableError unless the table may be written: open, not found damaged, and its
   // name still standing for the file opened.
   void check_writable() const;
+  // Throws TableError, and stops every later write, unless each of `count` rows from row
+  // `first` begins with its mark.
+  void check_marks(std::uint32_t first, std::uint32_t count, const char* rows);
+  // The slot of row n among the rows kept by read_ahead(), or ahead_rows_.size().
+  std::size_t ahead_slot(std::uint32_t n) const;
 
   std::string path_;
   int fd_ = -1;
@@ -137,6 +162,11 @@ class DbfFile {
   // Rows read ahead: cache_count_ rows from cache_first_.
   std::vector<char> cache_;
   std::uint32_t cache_first_ = 0, cache_count_ = 0;
+  // Rows kept by read_ahead(): their numbers in ascending order, and their bytes in the
+  // same order (row_length each); span_ holds one run while it is read.
+  std::vector<std::uint32_t> ahead_rows_;
+  std::vector<char> ahead_;
+  std::vector<char> span_;
 };
 
 }  // namespace platform

@@ -119,6 +119,20 @@ void Table::land_at_position(std::size_t pos) {
   pos_known_ = true;
 }
 
+void Table::read_ahead_from(std::size_t pos) {
+  constexpr std::size_t kWalk = 8;  // steps before the first read-ahead
+  NtxIndex* idx = active();
+  if (++walk_ < kWalk || pos >= idx->size() || file_->has_ahead(idx->row_at(pos))) return;
+  // A few rows at first, then as many as the walk has taken steps (doubling the walk
+  // covered), up to what the file keeps.
+  const std::size_t count =
+      std::min({file_->ahead_capacity(), std::max<std::size_t>(walk_, 64), idx->size() - pos});
+  ahead_.reserve(file_->ahead_capacity());
+  ahead_.resize(count);
+  for (std::size_t i = 0; i < count; ++i) ahead_[i] = idx->row_at(pos + i);
+  file_->read_ahead(ahead_.data(), count);
+}
+
 void Table::land_forward(std::size_t pos) {
   NtxIndex* idx = active();
   while (pos < idx->size() && hidden_row(idx->row_at(pos))) ++pos;
@@ -141,6 +155,7 @@ std::size_t Table::position_in_active() {
 }
 
 void Table::go_top() {
+  walk_ = 0;
   bof_ = false;
   if (active()) {
     land_forward(0);
@@ -152,6 +167,7 @@ void Table::go_top() {
 }
 
 void Table::go_bottom() {
+  walk_ = 0;
   bof_ = false;
   if (NtxIndex* idx = active()) {
     std::size_t pos = idx->size();
@@ -165,6 +181,7 @@ void Table::go_bottom() {
 }
 
 void Table::go_to(std::uint32_t n) {
+  walk_ = 0;
   bof_ = false;
   load(n);
 }
@@ -179,13 +196,16 @@ void Table::skip(long n) {
   bof_ = false;
   for (long i = 0; i < n && !eof(); ++i) {
     if (active()) {
-      land_forward(position_in_active() + 1);
+      const std::size_t next = position_in_active() + 1;
+      read_ahead_from(next);
+      land_forward(next);
     } else {
       std::uint32_t m = row_ + 1;
       while (m <= row_count() && hidden_row(m)) ++m;
       load(m);
     }
   }
+  if (n < 0) walk_ = 0;
   for (long i = 0; i > n; --i) {
     if (eof()) {
       go_bottom();
@@ -218,6 +238,7 @@ void Table::skip(long n) {
 }
 
 bool Table::seek(std::string_view key, bool soft) {
+  walk_ = 0;
   NtxIndex* idx = active();
   if (!idx)
     throw TableError(cp437("A tabela ") + file_name() +
@@ -483,6 +504,7 @@ void Table::set_order(std::size_t n) {
                      std::to_string(n) + ".");
   order_ = n;
   pos_known_ = false;
+  walk_ = 0;
 }
 
 }  // namespace platform

@@ -10,6 +10,10 @@
 // Column names are matched in any case. Every write goes to the file at once, the whole row
 // in one write (a run of whole rows in one write for write_numbers); open indexes follow
 // appended rows and written key columns.
+//
+// A walk forward in an index order, after a few steps, hands the rows of the next index
+// positions to DbfFile::read_ahead(), so that rows stored in another order are not read one
+// system call each.
 #pragma once
 
 #include <cstdint>
@@ -166,6 +170,9 @@ class Table {
   std::size_t position_in_active();
   void land_forward(std::size_t pos);
   void land_at_position(std::size_t pos);
+  // On a walk forward in the active index, reads ahead the rows of the next positions
+  // from pos when the row there has not been read ahead yet.
+  void read_ahead_from(std::size_t pos);
   // The held index file that the name stands for, taken out of the held ones, or nullptr.
   std::unique_ptr<NtxIndex> take_held(const std::string& path);
 
@@ -187,6 +194,11 @@ class Table {
   // and every write clears it, so the copy never outlives the move that read it.
   std::uint32_t probe_row_ = 0;
   std::vector<char> run_;  // the rows of a write_numbers() or visit_rows() run
+  // Steps forward in the active index since the last other move; a walk of a few steps
+  // has its next rows read ahead, more of them as it goes on (a seek that looks at a row
+  // or two reads none ahead).
+  std::size_t walk_ = 0;
+  std::vector<std::uint32_t> ahead_;  // the row numbers handed to the read-ahead
 };
 
 }  // namespace platform
