@@ -289,10 +289,12 @@ std::optional<int> CursesTerminal::read_key(double limit_seconds) {
     const int got = wget_wch(stdscr, &ch);
     if (got == ERR) {
       if (timed && Clock::now() >= deadline) return std::nullopt;
-      // A read that keeps failing long before its time is up means the console is gone
-      // (a signal that cut a read short is looked at above).
+      // A read that keeps failing long before its time is up means the console is gone (a
+      // signal cuts one read short, not a hundred in a row). This holds also while an ending
+      // signal waits for a write to finish: a console that is gone never answers the dialog
+      // such a write may be showing, and the program must not spin on it.
       const bool early = Clock::now() - asked < std::chrono::milliseconds(wait_ms / 2);
-      if (early && pending_end_signal() == 0 && ++failures > 100)
+      if (early && ++failures > 100)
         throw std::runtime_error("O console deixou de responder.");
       if (!early) failures = 0;
       continue;
