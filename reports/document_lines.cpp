@@ -2,6 +2,7 @@
 
 #include "platform/format.h"
 #include "platform/picture.h"
+#include "reports/overhead_groups.h"
 
 namespace reports {
 
@@ -19,12 +20,6 @@ const platform::NumericPicture& amount_picture() {
 const platform::NumericPicture& rate_picture() {
   static const auto p = platform::NumericPicture::parse("@E ###.##");
   return p;
-}
-
-std::string trimmed(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -77,30 +72,10 @@ std::array<PlacedText, 8> doc_item_line(std::string_view NORDEM, std::string_vie
 
 std::string doc_amount(double value) { return platform::format_picture(value, amount_picture()); }
 
-std::string doc_rate_text(double rate) { return trimmed(platform::format_fixed(rate, 6, 2)); }
-
 std::string doc_group_label(int g, double rate) {
   static const char* const kLabels[3] = {"BDI Padrao       (", "BDI Diferenciado (",
                                          "BDI Fantasma     ("};
-  return kLabels[g] + doc_rate_text(rate) + "): ";
-}
-
-void DocRateGroups::add(double BDIN, double overhead) {
-  if (!taken_[0]) {
-    rate_[0] = BDIN;
-    taken_[0] = true;
-  }
-  if (!taken_[1] && BDIN != rate_[0]) {
-    rate_[1] = BDIN;
-    taken_[1] = true;
-  }
-  if (!taken_[2] && BDIN != rate_[0] && BDIN != rate_[1]) {
-    rate_[2] = BDIN;
-    taken_[2] = true;
-  }
-  for (size_t g = 0; g < 3; ++g) {
-    if (BDIN == rate_[g]) sum_[g] += overhead;
-  }
+  return kLabels[g] + rate_text(rate) + "): ";
 }
 
 }  // namespace reports

@@ -55,25 +55,5 @@ extern const char* const kDocTotalWith;      // "TOTAL GERAL c/BDI       :"
 // The label of overhead-rate group g (0 to 2) with its rate: "BDI Padrao       (",
 // "BDI Diferenciado (" or "BDI Fantasma     (", the rate text, "): ".
 std::string doc_group_label(int g, double rate);
-// A group's rate as text: 6 characters with 2 decimals and a point, trimmed ("25.00").
-std::string doc_rate_text(double rate);
-
-// The three overhead-rate groups of the end section: the first three distinct BDIN values
-// in the order the rows are given (a third is taken only after a second), each with the sum
-// of its items' overheads (the overhead of the Item totals). A group without a rate has the rate 0,
-// which only a row with a zero rate, and so a zero overhead, can match; rows of a fourth rate
-// belong to no group.
-class DocRateGroups {
- public:
-  void add(double BDIN, double overhead);
-
-  double rate(int g) const { return rate_[static_cast<size_t>(g)]; }
-  double sum(int g) const { return sum_[static_cast<size_t>(g)]; }
-
- private:
-  std::array<double, 3> rate_{};
-  std::array<bool, 3> taken_{};
-  std::array<double, 3> sum_{};
-};
 
 }  // namespace reports

@@ -99,7 +99,7 @@ bool end_section(Runtime& rt, DocListing& st) {
   st.LIN += 2;
   page_test(rt, st);
 
-  const DocRateGroups& groups = st.groups;
+  const OverheadGroups& groups = st.groups;
   total_line(rt, st.LIN, doc_group_label(0, groups.rate(0)), groups.sum(0));
   if (groups.rate(1) != 0) {
     st.LIN += 1;

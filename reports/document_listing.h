@@ -12,6 +12,7 @@
 
 #include "platform/runtime.h"
 #include "reports/document_lines.h"
+#include "reports/overhead_groups.h"
 
 namespace platform {
 class Table;
@@ -29,7 +30,7 @@ struct DocListing {
   double T2 = 0;       // totals with overhead of the current budget
   // The overhead-rate groups of the end section. They cover the rows of the item pass in
   // the same order, so they are gathered on that pass rather than on a second one.
-  DocRateGroups groups;
+  OverheadGroups groups;
 };
 
 // Asks "QUAL O ORCAMENTO? " (row 10, column 10) for a proposal, opens its table (ABRE) and

@@ -4,8 +4,8 @@
 
 #include "platform/errors.h"
 #include "platform/fields.h"
-#include "platform/format.h"
 #include "platform/table/table.h"
+#include "reports/overhead_groups.h"
 #include "reports/report_proposal.h"
 #include "tables/money.h"
 
@@ -18,37 +18,21 @@ namespace {
 
 constexpr const char* kMoneyPicture = "@E ###,###,###,###,###,###.##";
 
-// The working values of one preview: the three overhead-rate groups and the sums.
+// The working values of one preview: the three overhead-rate groups with their sums, and
+// the sum of the totals without overhead.
 struct PreviewTotals {
-  double BDIN1V = 0, BDIN2V = 0, BDIN3V = 0;
-  int CONTBDI1 = 0, CONTBDI2 = 0, CONTBDI3 = 0;
-  double T1 = 0, T2 = 0, T3 = 0;
+  OverheadGroups groups;
   double TOTALSBDI = 0;
 };
 
-// One row's part in the totals: the group it founds, if any, its total without overhead
-// and its overhead in every group whose rate it carries.
+// One row's part in the totals: the group it founds, if any, its overhead in every group
+// whose rate it carries and its total without overhead.
 void add_row(PreviewTotals& p, const Table& table) {
   const double BDIN = table.number("BDIN");
-  if (p.CONTBDI1 == 0) {
-    p.BDIN1V = BDIN;
-    p.CONTBDI1 = 1;
-  }
-  if (p.CONTBDI2 == 0 && BDIN != p.BDIN1V) {
-    p.BDIN2V = BDIN;
-    p.CONTBDI2 = 1;
-  }
-  if (p.CONTBDI3 == 0 && BDIN != p.BDIN1V && BDIN != p.BDIN2V) {
-    p.BDIN3V = BDIN;
-    p.CONTBDI3 = 1;
-  }
-  const double VALORSBDI =
-      tables::TRUNCAR(table.number("VALOR") * table.number("QUANTIDADE"), 18, 2);
-  const auto overhead = [&] { return tables::TRUNCAR(VALORSBDI * BDIN / 100, 18, 2); };
-  if (BDIN == p.BDIN1V) p.T1 += overhead();
-  if (BDIN == p.BDIN2V) p.T2 += overhead();
-  if (BDIN == p.BDIN3V) p.T3 += overhead();
-  p.TOTALSBDI += VALORSBDI;
+  const tables::ItemTotals item =
+      tables::item_totals(table.number("VALOR"), table.number("QUANTIDADE"), BDIN);
+  p.groups.add(BDIN, item.overhead);
+  p.TOTALSBDI += item.without_overhead;
 }
 
 // The pass over the table from its first row in the active order to its end. A read that
@@ -71,14 +55,6 @@ bool run_pass(Runtime& rt, Table& table, PreviewTotals& totals) {
       platform::kAllowRetry | platform::kAllowDefault, false);
 }
 
-// A rate as it stands inside its label: six characters with two decimals, blanks removed.
-std::string rate_text(double rate) {
-  const std::string text = platform::format_fixed(rate, 6, 2);
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A result line: the label at column 20 and the value two columns after its last character.
 void result_line(Runtime& rt, int row, const std::string& label, double value) {
   rt.screen.put(row, 20, label);
@@ -87,29 +63,31 @@ void result_line(Runtime& rt, int row, const std::string& label, double value) {
 }
 
 void show_results(Runtime& rt, const PreviewTotals& p) {
+  const OverheadGroups& g = p.groups;
+  const double T1 = g.sum(0), T2 = g.sum(1), T3 = g.sum(2);
   // With three rate lines there are six lines: the box grows one row upwards so that the
   // last line stays above its bottom border; otherwise the lines start at row 13.
-  const bool six_lines = p.BDIN2V != 0 && p.BDIN3V != 0;
+  const bool six_lines = g.rate(1) != 0 && g.rate(2) != 0;
   const int top = six_lines ? 11 : 12;
   rt.screen.box(top, 19, 18, 72, 2);
 
   int LIN = top + 1;
   result_line(rt, LIN, "Total sem BDI    : ", p.TOTALSBDI);
   ++LIN;
-  result_line(rt, LIN, "Total BDI (" + rate_text(p.BDIN1V) + "): ", p.T1);
-  if (p.BDIN2V != 0) {
+  result_line(rt, LIN, "Total BDI (" + rate_text(g.rate(0)) + "): ", T1);
+  if (g.rate(1) != 0) {
     ++LIN;
-    result_line(rt, LIN, "Total BDI (" + rate_text(p.BDIN2V) + "): ", p.T2);
+    result_line(rt, LIN, "Total BDI (" + rate_text(g.rate(1)) + "): ", T2);
   }
-  if (p.BDIN3V != 0) {
+  if (g.rate(2) != 0) {
     ++LIN;
-    result_line(rt, LIN, "Total BDI (" + rate_text(p.BDIN3V) + "): ", p.T3);
+    result_line(rt, LIN, "Total BDI (" + rate_text(g.rate(2)) + "): ", T3);
   }
   ++LIN;
-  const double TOTALBDI = (p.T1 + p.T2) + p.T3;
+  const double TOTALBDI = (T1 + T2) + T3;
   result_line(rt, LIN, "Total BDIs       : ", TOTALBDI);
   ++LIN;
-  const double TOTALG = ((p.TOTALSBDI + p.T1) + p.T2) + p.T3;
+  const double TOTALG = ((p.TOTALSBDI + T1) + T2) + T3;
   result_line(rt, LIN, "Total Geral      : ", TOTALG);
   platform::clear_fields(rt);
 }

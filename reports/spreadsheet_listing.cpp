@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/format.h"
 #include "platform/table/table.h"
+#include "reports/overhead_groups.h"
 #include "reports/report_proposal.h"
 #include "shell/dialogs.h"
 #include "tables/export_table.h"
@@ -43,12 +44,6 @@ bool has_number_column(const Table& t, const char* name) {
   return c && (c->type == 'N' || c->type == 'F');
 }
 
-std::string trimmed(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 std::string money(double v) { return format_fixed(v, 17, 2); }
 
 std::string detail_line(const Table& t, const tables::ItemTotals& item) {
@@ -63,41 +58,13 @@ std::string detail_line(const Table& t, const tables::ItemTotals& item) {
   return line;
 }
 
-// The overhead-rate groups of the proposal, in "indice" order: up to three rates, each taken
-// from the first row whose rate differs from the groups found before, and the overhead of
-// every row of each rate. A rate that was not found compares as 0.
-class RateGroups {
- public:
-  void add(double bdin, double overhead) {
-    if (!found_[0]) {
-      found_[0] = true;
-      rate[0] = bdin;
-    }
-    if (!found_[1] && bdin != rate[0]) {
-      found_[1] = true;
-      rate[1] = bdin;
-    }
-    if (!found_[2] && bdin != rate[0] && bdin != rate[1]) {
-      found_[2] = true;
-      rate[2] = bdin;
-    }
-    for (int i = 0; i < 3; ++i)
-      if (bdin == rate[i]) sum[i] += overhead;
-  }
-  double rate[3] = {0, 0, 0};
-  double sum[3] = {0, 0, 0};
-
- private:
-  bool found_[3] = {false, false, false};
-};
-
 // Every line after the confirmation, in one pass over the rows in "indice" order: the
 // header, the items budget by budget, the totals and the groups. The groups are gathered in
 // the same pass; they come out as a second pass over the same rows would give them.
 void write_listing(Runtime& rt) {
   Table& t = rt.tables.table();
   XlsListing run;
-  RateGroups groups;
+  OverheadGroups groups;
   double T1 = 0, T2 = 0;
   std::string ORCANT = t.text("ORCAMENTO");
   CABECXLS(rt, run);
@@ -128,14 +95,14 @@ void write_listing(Runtime& rt) {
                                          "BDI Fantasma    ("};
   const std::string dots = ")................: ";
   for (int i = 0; i < 3; ++i) {
-    if (i > 0 && groups.rate[i] == 0) continue;
+    if (i > 0 && groups.rate(i) == 0) continue;
     append(rt, run,
-           kLabels[i] + trimmed(format_fixed(groups.rate[i], 6, 2)) + dots + money(groups.sum[i]));
+           kLabels[i] + rate_text(groups.rate(i)) + dots + money(groups.sum(i)));
   }
-  const double TOTALBDI = groups.sum[0] + groups.sum[1] + groups.sum[2];
+  const double TOTALBDI = groups.sum(0) + groups.sum(1) + groups.sum(2);
   append(rt, run, "Total de BDI    (" + std::string(6, ' ') + dots + money(TOTALBDI));
   append(rt, run, kBlankLine);
-  const double T3 = T1 + groups.sum[0] + groups.sum[1] + groups.sum[2];
+  const double T3 = T1 + groups.sum(0) + groups.sum(1) + groups.sum(2);
   append(rt, run, "TOTAL GERAL COM BDI.......: " + money(T3));
   flush_listing(rt, run);
 }
