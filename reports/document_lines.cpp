@@ -36,11 +36,6 @@ const std::string& doc_dashes() {
 
 std::string doc_date_line(std::string_view today) { return "DATA : " + std::string(today); }
 
-std::string doc_title_line(int PAG) {
-  return "LISTAGEM DE ORCAMENTOS           ANEXO D           pag:" +
-         platform::format_fixed(PAG, 3, 0);
-}
-
 std::string doc_budget_line(std::string_view ORCAMENTO, double PERCENTUAL) {
   std::string line = "NUMERO DO ORCAMENTO: ";
   line.append(ORCAMENTO);

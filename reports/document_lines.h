@@ -24,9 +24,6 @@ struct PlacedText {
 const std::string& doc_dashes();
 // Row 2, column 2: "DATA : " and the date.
 std::string doc_date_line(std::string_view today);
-// Row 3, column 2: the title and the page number right-aligned in 3 columns (asterisks
-// from 1000 on).
-std::string doc_title_line(int PAG);
 // Row 5, column 2: the budget as stored and the discount, PERCENTUAL with its sign
 // reversed in 6 columns with 2 decimals (no sign for zero, asterisks when it does not fit),
 // then "%".

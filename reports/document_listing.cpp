@@ -32,7 +32,7 @@ Table* choose_and_confirm(Runtime& rt) {
     show_report_failure(rt, "Proposta sem a coluna PERCENTUAL!!!");
     return nullptr;
   }
-  if (!confirm_report(rt, "Prepare a impressora e pressione <S> p/continuar...")) {
+  if (!confirm_report(rt, kPrinterQuestion)) {
     clear_report_area(rt);
     return nullptr;
   }
@@ -127,7 +127,7 @@ void CABDOC(Runtime& rt, DocListing& st) {
   const Table& t = *st.table;
   rt.printer.say(1, 2, doc_dashes());
   rt.printer.say(2, 2, doc_date_line(rt.today()));
-  rt.printer.say(3, 2, doc_title_line(st.PAG));
+  rt.printer.say(3, 2, listing_title_line(st.PAG));
   rt.printer.say(4, 2, doc_dashes());
   rt.printer.say(5, 2, doc_budget_line(t.text("ORCAMENTO"), t.number("PERCENTUAL")));
   rt.printer.say(7, 1, doc_heading());

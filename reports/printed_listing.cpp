@@ -126,9 +126,7 @@ void CABECALHO(Runtime& rt, PrintedListing& v) {
   send_mode_byte(p, kDC2);
   p.say(1, 2, std::string{kEsc, 'E'} + hyphens);  // emphasized printing on
   p.say(2, 2, "DATA : " + rt.today());
-  p.say(3, 2,
-        "LISTAGEM DE ORCAMENTOS           ANEXO D           pag:" +
-            platform::format_fixed(v.PAG, 3, 0));
+  p.say(3, 2, listing_title_line(v.PAG));
   p.say(4, 2, hyphens + std::string{kEsc, 'F'});  // emphasized printing off
   send_mode_byte(p, kSI);
   p.say(5, 2, "NUMERO DO ORCAMENTO: " + rt.tables.table().text("ORCAMENTO"));
@@ -142,7 +140,7 @@ void RELAT1(Runtime& rt) {
   rt.screen.clear(4, 0, 24, 79);
   if (!ask_report_proposal(rt, ORC)) return;
   if (!open_report_proposal(rt, ORC)) return;
-  if (!confirm_report(rt, "Prepare a impressora e pressione <S> p/continuar...")) {
+  if (!confirm_report(rt, kPrinterQuestion)) {
     clear_report_area(rt);
     return;
   }

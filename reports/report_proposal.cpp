@@ -1,6 +1,7 @@
 #include "reports/report_proposal.h"
 
 #include "platform/fields.h"
+#include "platform/format.h"
 #include "platform/keyboard.h"
 #include "tables/indexes.h"
 #include "tables/proposal.h"
@@ -67,6 +68,13 @@ bool confirm_report(Runtime& rt, const std::string& question) {
 void clear_report_area(Runtime& rt) {
   rt.screen.clear(20, 3, 20, 75);
   rt.screen.clear(5, 0, 18, 77);
+}
+
+const char* const kPrinterQuestion = "Prepare a impressora e pressione <S> p/continuar...";
+
+std::string listing_title_line(int PAG) {
+  return "LISTAGEM DE ORCAMENTOS           ANEXO D           pag:" +
+         platform::format_fixed(PAG, 3, 0);
 }
 
 }  // namespace reports

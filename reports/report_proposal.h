@@ -35,6 +35,13 @@ void show_report_failure(platform::Runtime& rt, const std::string& text);
 // True when the answer is "S" (a typed "s" is raised; Enter or Esc leave the blank).
 bool confirm_report(platform::Runtime& rt, const std::string& question);
 
+// The confirmation that the printed and the document listing ask before they write.
+extern const char* const kPrinterQuestion;  // "Prepare a impressora e pressione <S> ..."
+
+// The listings' page title: "LISTAGEM DE ORCAMENTOS           ANEXO D           pag:" and
+// the page number in 3 columns.
+std::string listing_title_line(int PAG);
+
 // Clears row 20, columns 3 to 75, and rows 5 to 18, columns 0 to 77.
 void clear_report_area(platform::Runtime& rt);
 

@@ -146,8 +146,7 @@ void CABECXLS(Runtime& rt, XlsListing& run) {
   const std::string hyphens(126, '-');
   append(rt, run, hyphens);
   append(rt, run, "DATA : " + rt.today());
-  append(rt, run,
-         "LISTAGEM DE ORCAMENTOS           ANEXO D           pag:" + format_fixed(run.PAG, 3, 0));
+  append(rt, run, listing_title_line(run.PAG));
   append(rt, run, hyphens);
   append(rt, run,
          "NUMERO DO ORCAMENTO: " + t.text("ORCAMENTO") +

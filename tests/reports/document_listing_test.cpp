@@ -9,6 +9,7 @@
 
 #include "platform/keyboard.h"
 #include "reports/document_lines.h"
+#include "reports/report_proposal.h"
 #include "tests/support/proposal_fixture.h"
 #include "tests/support/table_fixture.h"
 
@@ -399,7 +400,7 @@ TEST(DocumentListing, DiscountSigns) {
               "NUMERO DO ORCAMENTO: 001          Desconto: " + text)
         << percentual;
   }
-  EXPECT_EQ(doc_title_line(1000).substr(55), "***");
+  EXPECT_EQ(listing_title_line(1000).substr(55), "***");
 }
 
 TEST(DocumentListing, SecondListingOverwritesAndNumbersFromOne) {
