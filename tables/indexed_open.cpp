@@ -7,6 +7,7 @@
 
 #include "platform/errors.h"
 #include "platform/names.h"
+#include "platform/file_lookup.h"
 #include "platform/runtime.h"
 #include "shell/dialogs.h"
 
@@ -15,9 +16,10 @@ namespace {
 
 using platform::Runtime;
 
+// Found in any letter case, as the table engine finds the file it then opens.
 bool file_exists(const std::string& name) {
   struct stat st {};
-  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(platform::find_file(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Opens the table in the lowest-numbered free work area and attaches the index files;

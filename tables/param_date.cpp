@@ -6,6 +6,7 @@
 
 #include "platform/compare.h"
 #include "platform/errors.h"
+#include "platform/file_lookup.h"
 #include "platform/runtime.h"
 #include "shell/dialogs.h"
 
@@ -24,7 +25,7 @@ std::string piece(const std::string& date, std::size_t from) {
 bool TESTAPARAM(platform::Runtime& rt, const std::string& DATA) {
   rt.tables.select(9);
   struct stat st {};
-  if (::stat(kParamFile, &st) != 0) {
+  if (::stat(platform::find_file(kParamFile).c_str(), &st) != 0) {
     rt.tables.close();
     shell::MENSAGEM(rt, 23, 10, "ARQUIVO PARAM NAO ENCONTRADO..");
     return false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,15 @@ TEST(TestaParam, AMissingParamTableIsSaidAndGivesFalse) {
   EXPECT_EQ(sc.screen().text(23, 10, 60), std::string(60, ' '));
   EXPECT_EQ(sc.rt.tables.selected(), 9);
   EXPECT_EQ(sc.rt.tables.current(), nullptr);
+}
+
+TEST(TestaParam, FindsTheParamTableInAnyLetterCase) {
+  Scenario sc;
+  InDirectory in_folder(sc.folder.path().string());
+  make_param({"0101"});
+  std::filesystem::rename("PARAM.DBF", "param.dbf");
+  EXPECT_TRUE(TESTAPARAM(sc.rt, "0698"));
+  EXPECT_TRUE(sc.term.shown.empty());
 }
 
 TEST(TestaParam, AParamTableHeldElsewhereIsSaidAndGivesFalse) {
