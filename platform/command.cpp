@@ -51,36 +51,53 @@ bool rename_no_replace(const std::string& from, const std::string& to) {
   return true;
 }
 
-OpenResult open_document(const std::string& opener, const std::string& document) {
-  if (!usable_name(opener) || !usable_name(document)) return OpenResult::kNotStarted;
-  // A name that begins with "-" would be read as an option of the opener.
-  const std::string operand = document[0] == '-' ? "./" + document : document;
-
+ProgramRun run_program(const std::vector<std::string>& argv, int input, bool own_session) {
+  ProgramRun run;
+  if (argv.empty()) {
+    run.start_error = ENOENT;
+    return run;
+  }
   SpawnSetup s;
-  posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
+  if (input >= 0)
+    posix_spawn_file_actions_adddup2(&s.actions, input, 0);
+  else
+    posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&s.actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&s.actions, 1, 2);
-  // A session of its own: no controlling terminal, so it cannot draw on the console or
-  // take keys, and the application it starts outlives this program's terminal.
   sigset_t all, none;
   sigfillset(&all);
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&s.attr, &all);
   posix_spawnattr_setsigmask(&s.attr, &none);
-  posix_spawnattr_setflags(&s.attr,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setflags(&s.attr, static_cast<short>((own_session ? POSIX_SPAWN_SETSID : 0) |
+                                                       POSIX_SPAWN_SETSIGDEF |
+                                                       POSIX_SPAWN_SETSIGMASK));
 
-  std::vector<char*> argv{const_cast<char*>(opener.c_str()), const_cast<char*>(operand.c_str()),
-                          nullptr};
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, opener.c_str(), &s.actions, &s.attr, argv.data(), environ) != 0)
-    return OpenResult::kNotStarted;
-
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return OpenResult::kFailed;
+  run.start_error = posix_spawnp(&pid, args[0], &s.actions, &s.attr, args.data(), environ);
+  if (run.start_error != 0) return run;
+  while (::waitpid(pid, &run.status, 0) < 0) {
+    if (errno != EINTR) {
+      run.wait_error = errno;
+      break;
+    }
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? OpenResult::kOpened : OpenResult::kFailed;
+  return run;
+}
+
+OpenResult open_document(const std::string& opener, const std::string& document) {
+  if (!usable_name(opener) || !usable_name(document)) return OpenResult::kNotStarted;
+  // A name that begins with "-" would be read as an option of the opener.
+  const std::string operand = document[0] == '-' ? "./" + document : document;
+  // A session of its own, so the application it starts outlives this program's terminal.
+  const ProgramRun run = run_program({opener, operand}, -1, true);
+  if (run.start_error != 0) return OpenResult::kNotStarted;
+  if (run.wait_error != 0) return OpenResult::kFailed;
+  return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0 ? OpenResult::kOpened
+                                                               : OpenResult::kFailed;
 }
 
 }  // namespace platform

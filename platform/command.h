@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -13,6 +14,20 @@ namespace platform {
 // `from` is missing or the file system can do no rename that is safe against replacing.
 // True when `from` now bears the name `to`.
 bool rename_no_replace(const std::string& from, const std::string& to);
+
+// How a run_program() went.
+struct ProgramRun {
+  int start_error = 0;  // why the program could not be started (an errno value), else 0
+  int wait_error = 0;   // why its end could not be waited for (an errno value), else 0
+  int status = 0;       // its wait status, once it ran and was waited for
+};
+
+// Starts argv[0] (looked up on PATH, or a path) with the argument vector `argv`, never
+// through a shell: standard input from the descriptor `input` (/dev/null when it is -1),
+// output and errors sent to /dev/null, every signal at its default and none blocked, in a
+// session of its own when `own_session` (no controlling terminal: it cannot draw on the
+// console or take keys); waits until it ends.
+ProgramRun run_program(const std::vector<std::string>& argv, int input, bool own_session);
 
 // How an opener run ended.
 enum class OpenResult {

@@ -1,7 +1,6 @@
 #include "platform/print_target.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/command.h"
 #include "platform/cp437.h"
 #include "platform/run_errors.h"
 #include "platform/table/file_io.h"
@@ -104,31 +104,18 @@ class CommandTarget : public PrintTarget {
   }
 
   void run_job() {
-    const std::string program = argv_.front();
-    std::vector<char*> args;
-    for (auto& a : argv_) args.push_back(a.data());
-    args.push_back(nullptr);
+    const std::string& program = argv_.front();
 
     // The command reads the spool from its start, through a descriptor that shares its
     // offset; the spool is emptied (or read again from the start) afterwards.
     if (::lseek(spool_, 0, SEEK_SET) < 0) fail(name(), reason_for(errno));
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, spool_, STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
+    const ProgramRun run = run_program(argv_, spool_, false);
+    if (run.start_error != 0)
       fail(name(), cp437("o comando ") + program + cp437(" nao pôde ser iniciado (") +
-                       reason_for(rc) + ")");
-
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-      if (errno != EINTR) fail(name(), reason_for(errno));
-    }
+                       reason_for(run.start_error) + ")");
+    if (run.wait_error != 0) fail(name(), reason_for(run.wait_error));
+    const int status = run.status;
     if (!WIFEXITED(status))
       fail(name(), cp437("o comando ") + program + cp437(" foi interrompido"));
     if (WEXITSTATUS(status) != 0)
