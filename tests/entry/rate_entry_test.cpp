@@ -152,7 +152,7 @@ TEST(EntryRateCheck, EscAfterARefusedRateGetsBackToTheGroupsPreset) {
 
 struct OldRateTextCase {
   const char* name;
-  platform::ColumnSpec bdi;
+  int width, decimals;  // of the old-rate column BDI
   double rate;
   std::string label;
 };
@@ -164,7 +164,7 @@ class EntryOldRateText : public ::testing::TestWithParam<OldRateTextCase> {};
 TEST_P(EntryOldRateText, FollowsTheColumnsOwnDecimals) {
   const OldRateTextCase& c = GetParam();
   EntryScenario s;
-  s.make_table(rated_rows({{c.rate, 0}}), columns_with({c.bdi}));
+  s.make_table(rated_rows({{c.rate, 0}}), columns_with({{"BDI", 'N', c.width, c.decimals}}));
   s.type(kNumber).press(kEsc).type("FIM\r");
   s.run();
   EXPECT_EQ(s.screen_with(9, 27, "Composicao.: ").text(5, 27, static_cast<int>(c.label.size())),
@@ -174,11 +174,11 @@ TEST_P(EntryOldRateText, FollowsTheColumnsOwnDecimals) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EntryOldRateText,
     ::testing::Values(
-        OldRateTextCase{"TwoDecimals", {"BDI", 'N', 6, 2}, 25, "Equivalente ao BDI 25.00% : "},
-        OldRateTextCase{"OneDecimal", {"BDI", 'N', 5, 1}, 12.5, "Equivalente ao BDI 12.5% : "},
-        OldRateTextCase{"ThreeDecimals", {"BDI", 'N', 8, 3}, 12.5, "Equivalente ao BDI 12.500% : "},
-        OldRateTextCase{"NoDecimals", {"BDI", 'N', 3, 0}, 12, "Equivalente ao BDI 12% : "},
-        OldRateTextCase{"ZeroFromTheColumn", {"BDI", 'N', 6, 2}, 0, "Equivalente ao BDI 0.00% : "}),
+        OldRateTextCase{"TwoDecimals", 6, 2, 25, "Equivalente ao BDI 25.00% : "},
+        OldRateTextCase{"OneDecimal", 5, 1, 12.5, "Equivalente ao BDI 12.5% : "},
+        OldRateTextCase{"ThreeDecimals", 8, 3, 12.5, "Equivalente ao BDI 12.500% : "},
+        OldRateTextCase{"NoDecimals", 3, 0, 12, "Equivalente ao BDI 12% : "},
+        OldRateTextCase{"ZeroFromTheColumn", 6, 2, 0, "Equivalente ao BDI 0.00% : "}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EntryOldRateTextNone, NoVisibleRowShowsZeroWithoutDecimalsAndWritesNothing) {

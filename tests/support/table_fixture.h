@@ -113,8 +113,8 @@ inline std::string export_table_bytes(int year, int month, int day,
   b[48] = static_cast<char>(130);
   b[64] = 0x0D;
   for (const std::string& l : lines) {
-    std::string r = " " + l.substr(0, 130);
-    r.resize(131, ' ');
+    std::string r(1, ' ');
+    r.append(l, 0, 130).resize(131, ' ');
     b += r;
   }
   return b + '\x1A';
