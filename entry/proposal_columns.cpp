@@ -19,9 +19,4 @@ std::string column_limit_text(const platform::Column& column) {
   return text;
 }
 
-std::string trim_right(const std::string& text) {
-  const size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
 }  // namespace entry

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/blanks.h"
 #include "platform/keyboard.h"
 #include "platform/picture.h"
 #include "platform/runtime.h"
@@ -38,8 +39,8 @@ void draw(Runtime& rt, const ListWindow& w, int top, int left, int width,
 }
 
 bool begins_with(const std::string& item, char c) {
-  size_t p = item.find_first_not_of(' ');
-  return p != std::string::npos && raise_case(item[p]) == raise_case(c);
+  const std::string_view text = trim_left(item);
+  return !text.empty() && raise_case(text.front()) == raise_case(c);
 }
 
 }  // namespace

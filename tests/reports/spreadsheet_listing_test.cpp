@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/blanks.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/table/dbf.h"
@@ -95,15 +96,13 @@ std::vector<std::string> rows_of(const std::string& file) {
   const std::string b = read_file(file);
   std::vector<std::string> out;
   for (size_t at = 66; at + 131 <= b.size(); at += 131) {
-    std::string r = b.substr(at + 1, 130);
-    r.erase(r.find_last_not_of(' ') + 1);
-    out.push_back(r);
+    out.emplace_back(platform::trim_right(std::string_view(b).substr(at + 1, 130)));
   }
   return out;
 }
 
 std::vector<std::string> cut(std::vector<std::string> lines) {
-  for (auto& l : lines) l.erase(l.find_last_not_of(' ') + 1);
+  for (auto& l : lines) l = platform::trim_right(l);
   return lines;
 }
 
