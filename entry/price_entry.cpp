@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/fields.h"
 #include "platform/picker.h"
+#include "shell/engine_calls.h"
 #include "tables/indexes.h"
 #include "tables/proposal.h"
 #include "tables/proposal_name.h"
@@ -103,8 +104,7 @@ void ANEXOD(Runtime& rt) {
       case PassEnd::kReturn:
         return;
       case PassEnd::kWayOut:
-        rt.tables.close_all();
-        rt.tables.select(1);
+        shell::close_all_tables(rt);
         clear_screen(rt);
         return;
     }

@@ -3,6 +3,7 @@
 #include "platform/format.h"
 #include "platform/picture.h"
 #include "reports/report_proposal.h"
+#include "shell/engine_calls.h"
 #include "tables/money.h"
 
 namespace reports {
@@ -150,8 +151,7 @@ void RELAT1(Runtime& rt) {
   print_rows(rt, rt.tables.table());
   p.set_device_printer(false);
   clear_report_area(rt);
-  rt.tables.close_all();
-  rt.tables.select(1);
+  shell::close_all_tables(rt);
   p.set_console(true);
 }
 

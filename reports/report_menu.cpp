@@ -7,6 +7,7 @@
 #include "reports/document_listing.h"
 #include "reports/printed_listing.h"
 #include "reports/spreadsheet_listing.h"
+#include "shell/engine_calls.h"
 #include "shell/frame.h"
 
 namespace reports {
@@ -57,8 +58,7 @@ void RELATME(Runtime& rt) {
         rt.OP = 0;
         return;
     }
-    rt.tables.close_all();
-    rt.tables.select(1);
+    shell::close_all_tables(rt);
     // The screen copy puts back the cells only; the cursor stays where the report left it.
     const int row = s.cursor_row(), col = s.cursor_col();
     s.restore(TELA);
