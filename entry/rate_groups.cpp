@@ -5,9 +5,9 @@
 namespace entry {
 
 void RateGroups::take_row(double bdi, double bdin) {
-  const int g = tables::founded_rate_group(
-      bdi, {group[0].old_rate, group[1].old_rate, group[2].old_rate},
-      {group[0].collected, group[1].collected, group[2].collected});
+  const int g =
+      tables::founded_rate_group(bdi, {group[0].old_rate, group[1].old_rate, group[2].old_rate},
+                                 {group[0].collected, group[1].collected, group[2].collected});
   if (g >= 0) group[static_cast<size_t>(g)] = RateGroup{bdi, bdin, true};
 }
 
