@@ -5,13 +5,13 @@
 #include <exception>
 #include <string>
 
+#include "app/main_loop.h"
 #include "platform/base/cp437.h"
-#include "platform/console/curses_terminal.h"
 #include "platform/base/end_signals.h"
+#include "platform/base/settings.h"
+#include "platform/console/curses_terminal.h"
 #include "platform/run/error_dialog.h"
 #include "platform/run/runtime.h"
-#include "platform/base/settings.h"
-#include "app/main_loop.h"
 
 int main() {
   const platform::Settings settings = platform::Settings::from_environment();

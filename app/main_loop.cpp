@@ -5,9 +5,9 @@
 #include "reports/preview.h"
 #include "reports/report_menu.h"
 #include "shell/dialogs.h"
-#include "shell/platform_calls.h"
 #include "shell/frame.h"
 #include "shell/help.h"
+#include "shell/platform_calls.h"
 
 namespace app {
 namespace {

@@ -1,7 +1,7 @@
 #include "entry/entry_prompts.h"
 
-#include "platform/forms/field_editor.h"
 #include "platform/console/keyboard.h"
+#include "platform/forms/field_editor.h"
 #include "platform/forms/picture.h"
 
 namespace entry {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "platform/base/format.h"
-#include "platform/run/names.h"
 #include "platform/forms/picture.h"
+#include "platform/run/names.h"
 #include "platform/run/printer_channel.h"
 #include "platform/table/table.h"
 

@@ -1,8 +1,8 @@
 #include "reports/report_menu.h"
 
 #include "platform/base/cp437.h"
-#include "platform/forms/field_editor.h"
 #include "platform/console/keyboard.h"
+#include "platform/forms/field_editor.h"
 #include "platform/forms/menu.h"
 #include "reports/document_listing.h"
 #include "reports/printed_listing.h"

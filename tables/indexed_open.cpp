@@ -5,9 +5,9 @@
 #include <array>
 #include <vector>
 
+#include "platform/base/file_lookup.h"
 #include "platform/run/error_dialog.h"
 #include "platform/run/names.h"
-#include "platform/base/file_lookup.h"
 #include "platform/run/runtime.h"
 #include "shell/dialogs.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/base/cp437.h"
-#include "platform/run/error_dialog.h"
 #include "platform/forms/memo_editor.h"
+#include "platform/run/error_dialog.h"
 #include "tables/proposal.h"
 
 namespace tables {

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "platform/base/compare.h"
-#include "platform/run/error_dialog.h"
 #include "platform/base/file_lookup.h"
+#include "platform/run/error_dialog.h"
 #include "platform/run/runtime.h"
 #include "shell/dialogs.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/base/cp437.h"
-#include "platform/run/error_dialog.h"
-#include "platform/forms/field_editor.h"
 #include "platform/base/format.h"
+#include "platform/forms/field_editor.h"
+#include "platform/run/error_dialog.h"
 #include "platform/run/names.h"
 #include "platform/run/runtime.h"
 

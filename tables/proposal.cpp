@@ -1,8 +1,8 @@
 #include "tables/proposal.h"
 
 #include "platform/base/cp437.h"
-#include "platform/run/error_dialog.h"
 #include "platform/forms/field_editor.h"
+#include "platform/run/error_dialog.h"
 #include "platform/run/runtime.h"
 
 namespace tables {

@@ -1,8 +1,8 @@
 #include "tables/sequence.h"
 
 #include "platform/base/compare.h"
-#include "platform/run/error_dialog.h"
 #include "platform/base/format.h"
+#include "platform/run/error_dialog.h"
 #include "platform/run/runtime.h"
 
 namespace tables {

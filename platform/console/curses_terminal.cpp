@@ -18,9 +18,9 @@
 #include <exception>
 #include <stdexcept>
 
-#include "platform/console/console_codes.h"
 #include "platform/base/cp437.h"
 #include "platform/base/end_signals.h"
+#include "platform/console/console_codes.h"
 #include "platform/console/screen.h"
 
 // Last: its macros would clash with names in the headers above.

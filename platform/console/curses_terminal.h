@@ -17,8 +17,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/console/colour.h"
 #include "platform/base/settings.h"
+#include "platform/console/colour.h"
 #include "platform/console/terminal.h"
 
 namespace platform {

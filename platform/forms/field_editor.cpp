@@ -5,8 +5,8 @@
 #include "platform/console/keyboard.h"
 #include "platform/forms/number_edit.h"
 #include "platform/forms/picture.h"
-#include "platform/run/runtime.h"
 #include "platform/forms/text_edit.h"
+#include "platform/run/runtime.h"
 
 namespace platform {
 

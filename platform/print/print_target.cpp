@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/print/command.h"
 #include "platform/base/cp437.h"
 #include "platform/base/failures.h"
 #include "platform/base/file_io.h"
+#include "platform/print/command.h"
 
 namespace platform {
 namespace {

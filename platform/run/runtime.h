@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/run/field_list.h"
+#include "platform/base/settings.h"
 #include "platform/console/keyboard.h"
+#include "platform/console/screen.h"
+#include "platform/console/terminal.h"
+#include "platform/run/field_list.h"
 #include "platform/run/names.h"
 #include "platform/run/printer_channel.h"
-#include "platform/console/screen.h"
-#include "platform/base/settings.h"
 #include "platform/table/work_areas.h"
-#include "platform/console/terminal.h"
 
 namespace platform {
 

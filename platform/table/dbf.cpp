@@ -12,9 +12,9 @@
 #include <stdexcept>
 
 #include "platform/base/cp437.h"
-#include "platform/base/file_lookup.h"
 #include "platform/base/failures.h"
 #include "platform/base/file_io.h"
+#include "platform/base/file_lookup.h"
 
 namespace platform {
 namespace {

@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "platform/base/cp437.h"
-#include "platform/base/file_lookup.h"
 #include "platform/base/failures.h"
 #include "platform/base/file_io.h"
+#include "platform/base/file_lookup.h"
 #include "platform/table/key_sort.h"
 
 namespace platform {

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "platform/base/cp437.h"
-#include "platform/base/format.h"
 #include "platform/base/failures.h"
+#include "platform/base/format.h"
 
 namespace platform {
 namespace {

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console/headless_terminal.h"
-#include "platform/run/runtime.h"
-#include "platform/console/screen.h"
 #include "platform/base/settings.h"
+#include "platform/console/headless_terminal.h"
+#include "platform/console/screen.h"
+#include "platform/run/runtime.h"
 #include "tests/support/temp_folder.h"
 
 namespace testing_support {

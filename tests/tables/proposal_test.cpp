@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "platform/base/cp437.h"
-#include "platform/run/error_dialog.h"
 #include "platform/console/headless_terminal.h"
+#include "platform/run/error_dialog.h"
 #include "platform/run/runtime.h"
 #include "tables/proposal_name.h"
 #include "tests/support/table_fixture.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console/colour.h"
 #include "platform/base/cp437.h"
+#include "platform/console/colour.h"
 
 namespace platform {
 namespace {

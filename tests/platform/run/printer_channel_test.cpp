@@ -7,8 +7,8 @@
 #include <functional>
 #include <sstream>
 
-#include "platform/console/headless_terminal.h"
 #include "platform/base/failures.h"
+#include "platform/console/headless_terminal.h"
 #include "tests/support/scenario.h"
 
 namespace platform {
