@@ -1,7 +1,7 @@
 #include "entry/item_list.h"
 
 #include "entry/proposal_columns.h"
-#include "platform/blanks.h"
+#include "platform/base/blanks.h"
 #include "tables/indexes.h"
 
 namespace entry {

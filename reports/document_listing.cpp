@@ -1,11 +1,11 @@
 #include "reports/document_listing.h"
 
-#include "platform/command.h"
-#include "platform/printer.h"
+#include "platform/print/command.h"
+#include "platform/run/printer_channel.h"
 #include "platform/table/table.h"
 #include "reports/document_lines.h"
 #include "reports/report_proposal.h"
-#include "shell/engine_calls.h"
+#include "shell/platform_calls.h"
 #include "tables/money.h"
 
 namespace reports {

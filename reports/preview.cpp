@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/errors.h"
-#include "platform/fields.h"
+#include "platform/forms/field_editor.h"
+#include "platform/run/error_dialog.h"
 #include "platform/table/table.h"
 #include "reports/overhead_groups.h"
 #include "reports/report_proposal.h"
-#include "shell/engine_calls.h"
+#include "shell/platform_calls.h"
 #include "tables/money.h"
 
 namespace reports {

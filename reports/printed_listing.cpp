@@ -1,9 +1,9 @@
 #include "reports/printed_listing.h"
 
-#include "platform/format.h"
-#include "platform/picture.h"
+#include "platform/base/format.h"
+#include "platform/forms/picture.h"
 #include "reports/report_proposal.h"
-#include "shell/engine_calls.h"
+#include "shell/platform_calls.h"
 #include "tables/money.h"
 
 namespace reports {

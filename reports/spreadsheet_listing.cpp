@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/command.h"
-#include "platform/cp437.h"
-#include "platform/errors.h"
-#include "platform/format.h"
+#include "platform/base/cp437.h"
+#include "platform/base/format.h"
+#include "platform/print/command.h"
+#include "platform/run/error_dialog.h"
 #include "platform/table/table.h"
 #include "reports/overhead_groups.h"
 #include "reports/report_proposal.h"
 #include "shell/dialogs.h"
-#include "shell/engine_calls.h"
+#include "shell/platform_calls.h"
 #include "tables/export_table.h"
 #include "tables/money.h"
 #include "tables/proposal.h"

@@ -1,7 +1,7 @@
 #include "tables/overhead_rates.h"
 
-#include "platform/blanks.h"
-#include "platform/format.h"
+#include "platform/base/blanks.h"
+#include "platform/base/format.h"
 
 namespace tables {
 

@@ -1,10 +1,10 @@
 #include "tables/sequence.h"
 
-#include "platform/blanks.h"
-#include "platform/compare.h"
-#include "platform/errors.h"
-#include "platform/format.h"
-#include "platform/runtime.h"
+#include "platform/base/blanks.h"
+#include "platform/base/compare.h"
+#include "platform/base/format.h"
+#include "platform/run/error_dialog.h"
+#include "platform/run/runtime.h"
 
 namespace tables {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/blanks.h"
-#include "platform/cp437.h"
-#include "platform/keyboard.h"
+#include "platform/base/blanks.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keyboard.h"
 #include "platform/table/dbf.h"
 #include "platform/table/table.h"
 #include "tests/support/proposal_fixture.h"
