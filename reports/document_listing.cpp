@@ -1,8 +1,8 @@
 #include "reports/document_listing.h"
 
-#include "platform/command.h"
-#include "platform/errors.h"
-#include "platform/printer.h"
+#include "platform/print/command.h"
+#include "platform/run/error_dialog.h"
+#include "platform/run/printer_channel.h"
 #include "platform/table/table.h"
 #include "reports/document_lines.h"
 #include "reports/report_proposal.h"

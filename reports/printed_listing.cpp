@@ -1,8 +1,8 @@
 #include "reports/printed_listing.h"
 
-#include "platform/errors.h"
-#include "platform/format.h"
-#include "platform/picture.h"
+#include "platform/base/format.h"
+#include "platform/forms/picture.h"
+#include "platform/run/error_dialog.h"
 #include "reports/report_proposal.h"
 #include "tables/money.h"
 

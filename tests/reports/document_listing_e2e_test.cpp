@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings.h"
+#include "platform/base/settings.h"
 #include "reports/document_listing.h"
 #include "tests/support/program_session.h"
 #include "tests/support/table_fixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "reports/document_lines.h"
 #include "reports/report_proposal.h"
 #include "tests/support/own_files.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/own_file.h"
+#include "platform/base/own_file.h"
+#include "platform/console/keyboard.h"
 #include "reports/document_listing.h"
 #include "reports/printed_listing.h"
 #include "reports/report_menu.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 #include "tests/support/temp_folder.h"
 
 namespace testing_support {
