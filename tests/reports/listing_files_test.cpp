@@ -39,7 +39,7 @@ std::vector<ProposalRow> items(int n, bool reversed = false) {
   std::vector<ProposalRow> rows;
   for (int i = 1; i <= n; ++i) {
     const int k = reversed ? n + 1 - i : i;
-    char nordem[8];
+    char nordem[12];  // room for any int, so the compiler sees no truncation
     std::snprintf(nordem, sizeof nordem, "%04d", k);
     rows.push_back(testing_support::proposal_row("001", nordem, std::string("01.001.") + nordem)
                        .unidade("m2")
