@@ -65,6 +65,12 @@ inline void start_up_menus(platform::Runtime& rt) {
   rt.message_centre = true;
 }
 
+// The value of the visible variable of that name; nothing when there is none.
+inline platform::Value visible(const platform::Runtime& rt, std::string_view name) {
+  const platform::Value* v = rt.names.find(name);
+  return v ? *v : platform::Value();
+}
+
 // Fills each row of an 80 x 25 screen with a letter of its own, 'a' on row 0: what stands
 // under a box afterwards shows whether it came back.
 inline void fill_rows_with_letters(platform::Screen& s) {
