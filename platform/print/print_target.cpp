@@ -178,7 +178,7 @@ std::vector<std::string> print_command_words(std::string_view command) {
 }
 
 std::unique_ptr<PrintTarget> open_print_target(const std::string& spec, const std::string& shown,
-                                               const std::filesystem::path& folder, bool append) {
+                                               bool append) {
   if (!spec.empty() && spec.front() == '|') {
     std::vector<std::string> argv = print_command_words(std::string_view(spec).substr(1));
     if (argv.empty()) fail(shown, cp437("o comando de impressão está vazio"));
@@ -189,8 +189,7 @@ std::unique_ptr<PrintTarget> open_print_target(const std::string& spec, const st
     return std::make_unique<CommandTarget>(shown, std::move(argv), spool);
   }
   if (spec.empty()) fail(shown, cp437("o nome está vazio"));
-  std::filesystem::path path(spec);
-  if (path.is_relative() && !folder.empty()) path = folder / path;
+  const std::filesystem::path path(spec);
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (append ? O_APPEND : O_TRUNC);
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) fail(shown, reason_for(errno));

@@ -33,7 +33,7 @@ bool PrinterChannel::ensure_open() {
   const std::string spec = lpt1 ? rt_.settings.printer : target_name_;
   open_ = with_error_dialog(
       rt_,
-      [&] { return open_print_target(spec, target_name_, rt_.work_folder, lpt1 && lpt1_opened_); },
+      [&] { return open_print_target(spec, target_name_, lpt1 && lpt1_opened_); },
       kRetryOrDefault, std::unique_ptr<PrintTarget>{});
   if (!open_) {
     lost_ = true;

@@ -58,12 +58,6 @@ struct Runtime {
   // Prompts registered since the last prompt menu ended (platform/forms/menu.h).
   std::vector<Prompt> prompts;
 
-  // The folder whose files the program works on ("AJUDA.TXT", the proposals); empty means
-  // the current directory. Tests point it at a temporary folder.
-  std::filesystem::path work_folder;
-  // A file of that folder by its name.
-  std::filesystem::path file(const std::string& name) const;
-
   // The clock; tests may fix it.
   std::function<std::time_t()> now = [] { return std::time(nullptr); };
 

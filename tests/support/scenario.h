@@ -38,17 +38,18 @@ class RecordingTerminal : public platform::HeadlessTerminal {
 // 14:07:09 on 5 March 2024, local time.
 inline std::time_t fixed_time() { return local_time(2024, 3, 5, 14, 7, 9); }
 
-// A run's context on a recording terminal, with the fixed clock and its own work folder.
+// A run's context on a recording terminal, with the fixed clock and a folder of its own
+// that is the current directory while the scenario lasts.
 struct Scenario {
   explicit Scenario(int rows = 25, int cols = 80, bool colour = true,
                     platform::Settings settings = {})
       : term(rows, cols, colour), rt(term, std::move(settings)) {
     rt.now = fixed_time;
-    rt.work_folder = folder.path();
   }
   RecordingTerminal term;
   platform::Runtime rt;
   TempFolder folder;
+  InDirectory in_folder{folder.path().string()};
 
   const platform::Screen& screen() const { return rt.screen; }
   // The screen at the n-th wait (negative: from the end).
