@@ -21,7 +21,8 @@ std::string text_of(const platform::Runtime& rt, std::string_view name) {
 platform::Value menu_value(const MenuTable& menu) {
   std::vector<platform::Value> entries;
   entries.reserve(menu.size());
-  for (const MenuEntry& e : menu) entries.emplace_back(std::vector<platform::Value>{e.label, e.message});
+  for (const MenuEntry& e : menu)
+    entries.emplace_back(std::vector<platform::Value>{e.label, e.message});
   return entries;
 }
 

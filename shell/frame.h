@@ -32,7 +32,8 @@ MenuTable visible_menu(const platform::Runtime& rt);
 // and 40-79), the single-line frame on rows 4-21 with its inside shaded "░", the double-line
 // message box on rows 22-24, and the texts of the visible `EMPRESA` (1,1), `SISTEMA` (1,41),
 // the time "hh:mm" (1,73), `VERSAO` (2,1), the title (2,41), today's date (2,70) and
-// "MENSAGEM:" (23,1); a name that is missing or holds no text shows nothing. On a larger console the rest of the screen stays cleared.
+// "MENSAGEM:" (23,1); a name that is missing or holds no text shows nothing. On a larger
+// console the rest of the screen stays cleared.
 void TELAPADRAO(platform::Runtime& rt, std::string_view titulo);
 
 // Draws a menu box at (row, col) for the table (rows row..row+n+1, columns col..col+L+1, L

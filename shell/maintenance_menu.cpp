@@ -15,7 +15,8 @@ void MENUMANUT(platform::Runtime& rt, int row, int col, const platform::Value& t
       {"F I M      ", "RETORNA AO MENU ANTERIOR                    "},
   };
   MenuTable menu;
-  for (const MenuEntry& e : entries) menu.push_back({e.label, platform::substitute(rt.names, e.message)});
+  for (const MenuEntry& e : entries)
+    menu.push_back({e.label, platform::substitute(rt.names, e.message)});
   rt.names.assign("MENU", menu_value(menu));
   MONTAMENU(rt, row, col, menu);
 }

@@ -1,7 +1,8 @@
 // The document listing on the real program in tmux (80 x 25) on a copy of the sample
 // proposal: "RELATORIO", the third entry "ANEXO D DOC", the proposal, "S", with the opener
 // setting pointing at a recorder script. The recorder is handed the full path of
-// "anexod.doc" once the file holds the whole listing, byte for byte as the same listing made in-process.
+// "anexod.doc" once the file holds the whole listing, byte for byte as the same listing
+// made in-process.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
