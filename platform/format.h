@@ -1,6 +1,6 @@
 // The system's one rule for fixed-width decimal numbers, and reading such text back as a
 // number. Every amount, every number written into a numeric column and every plain number
-// of the listings goes through these two functions.
+// of the listings goes through these functions.
 #pragma once
 
 #include <string>
@@ -23,6 +23,12 @@ namespace platform {
 //   is `width` asterisks (so are infinities and NaN).
 // A width of 0 or less gives the empty text; negative decimals count as 0.
 std::string format_fixed(double value, int width, int decimals);
+// The same text written into out[0, width), for a line built on every row without
+// allocating; nothing for a width of 0 or less.
+void format_fixed_to(double value, int width, int decimals, char* out);
+
+// The text of format_fixed read back by text_to_number, without building the text.
+double fixed_value(double value, int width, int decimals);
 
 // Reads a number from text: leading blanks are skipped, then an optional sign, digits, at
 // most one point and digits are read; reading stops at the first other character. A text

@@ -1,6 +1,7 @@
 #include "platform/picture.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "platform/format.h"
 
@@ -42,28 +43,39 @@ NumericPicture NumericPicture::parse(std::string_view picture) {
 }
 
 std::string NumericPicture::overflow() const {
-  std::string out(layout.size(), '*');
+  std::string out(layout.size(), ' ');
+  overflow_to(out.data());
+  return out;
+}
+
+void NumericPicture::overflow_to(char* out) const {
+  std::memset(out, '*', layout.size());
   if (!decimal_comma) {
     size_t point = layout.find('.');
     if (point != std::string::npos) out[point] = '.';
   }
-  return out;
 }
 
 std::string NumericPicture::lay_out(bool negative, std::string_view integer,
                                     std::string_view decimal) const {
+  std::string out(layout.size(), ' ');
+  lay_out_to(negative, integer, decimal, out.data());
+  return out;
+}
+
+void NumericPicture::lay_out_to(bool negative, std::string_view integer, std::string_view decimal,
+                                char* out) const {
   // Leading zeros take no position; a value below 1 shows its 0 before the point.
   size_t first = integer.find_first_not_of('0');
   std::string_view digits = first == std::string_view::npos ? std::string_view("0") : integer.substr(first);
   if (static_cast<int>(digits.size()) + (negative ? 1 : 0) > integer_digits) {
     // A lone 0 gives way when the picture has no integer position at all.
-    if (!(integer_digits == 0 && digits == "0" && !negative)) return overflow();
+    if (!(integer_digits == 0 && digits == "0" && !negative)) return overflow_to(out);
     digits = {};
   }
 
   const size_t point = layout.find('.');
   const size_t int_end = point == std::string::npos ? layout.size() : point;
-  std::string out(layout.size(), ' ');
   const char separator = decimal_comma ? '.' : ',';
 
   // Integer part, right to left.
@@ -75,6 +87,8 @@ std::string NumericPicture::lay_out(bool negative, std::string_view integer,
       if (next > 0) {
         out[i] = digits[--next];
         first_digit_pos = static_cast<int>(i);
+      } else {
+        out[i] = ' ';
       }
     } else if (c == ',') {
       out[i] = next > 0 ? separator : ' ';
@@ -84,7 +98,7 @@ std::string NumericPicture::lay_out(bool negative, std::string_view integer,
   }
   if (negative) {
     int sign_pos = (first_digit_pos < 0 ? static_cast<int>(int_end) : first_digit_pos) - 1;
-    if (sign_pos < 0) return overflow();
+    if (sign_pos < 0) return overflow_to(out);
     out[static_cast<size_t>(sign_pos)] = '-';
   }
 
@@ -102,7 +116,6 @@ std::string NumericPicture::lay_out(bool negative, std::string_view integer,
         out[i] = c;
     }
   }
-  return out;
 }
 
 int NumericPicture::units_offset() const {
@@ -128,18 +141,36 @@ std::string format_picture(double value, std::string_view picture) {
 }
 
 std::string format_picture(double value, const NumericPicture& p) {
+  std::string out(static_cast<size_t>(p.width()), ' ');
+  format_picture_to(value, p, out.data());
+  return out;
+}
+
+void format_picture_to(double value, const NumericPicture& p, char* out) {
+  // The value under the fixed-width rule with one position more than the digit positions
+  // for the sign, then its digits laid out in the template.
   const int d = p.decimals;
-  const std::string fixed = format_fixed(value, p.integer_digits + (d > 0 ? d + 1 : 0) + 1, d);
-  if (fixed.find('*') != std::string::npos) return p.overflow();
-  const bool negative = fixed.find('-') != std::string::npos;
-  std::string integer, decimal;
-  const size_t point = fixed.find('.');
-  for (size_t i = 0; i < fixed.size(); ++i) {
-    char c = fixed[i];
-    if (c < '0' || c > '9') continue;
-    (point != std::string::npos && i > point ? decimal : integer).push_back(c);
+  const int width = p.integer_digits + (d > 0 ? d + 1 : 0) + 1;
+  char small[64];
+  std::string large;
+  char* fixed = small;
+  if (static_cast<size_t>(width) > sizeof small) {
+    large.resize(static_cast<size_t>(width));
+    fixed = large.data();
   }
-  return p.lay_out(negative, integer, decimal);
+  format_fixed_to(value, width, d, fixed);
+  const std::string_view text(fixed, static_cast<size_t>(width));
+  if (text.find('*') != std::string_view::npos) return p.overflow_to(out);
+  const bool negative = text.find('-') != std::string_view::npos;
+  // The digits before the point and those after it, each a run of the text.
+  const size_t point = d > 0 ? text.find('.') : std::string_view::npos;
+  const std::string_view before = text.substr(0, point);
+  const size_t first_digit = before.find_first_of("0123456789");
+  const std::string_view integer =
+      first_digit == std::string_view::npos ? std::string_view() : before.substr(first_digit);
+  const std::string_view decimal =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  p.lay_out_to(negative, integer, decimal, out);
 }
 
 char raise_case(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -163,5 +163,66 @@ TEST(FormatFixedEquivalence, SameTextAsTheFirstFormOfTheRule) {
   EXPECT_EQ(differing, 0) << "of " << compared << " texts";
 }
 
+// Values as the listings and the money rule meet them: column amounts of 2 decimals, their
+// products less the money rule's 0.00499, rates of a product, and sums of many amounts.
+std::vector<double> money_values(std::mt19937_64& rng) {
+  std::vector<double> out;
+  double sum = 0;
+  for (int i = 0; i < 6000; ++i) {
+    const double price = static_cast<double>(rng() % 100000000) / 100;
+    const double quantity = static_cast<double>(rng() % 10000000) / 100;
+    const double rate = static_cast<double>(rng() % 10000) / 100;
+    const double total = price * quantity;
+    sum += total;
+    for (double v : {price, quantity, rate, total, total - 0.00499, total * rate / 100 - 0.00499,
+                     sum})
+      out.push_back(v);
+  }
+  return out;
+}
+
+TEST(FormatFixedEquivalence, MoneyShapedValuesAndTheirReadingBack) {
+  std::mt19937_64 rng(20261216);
+  long differing = 0;
+  for (double value : money_values(rng)) {
+    for (double v : {value, -value}) {
+      for (const Shape& s : {Shape{18, 2}, Shape{17, 2}, Shape{14, 2}, Shape{6, 2}, Shape{10, 2},
+                             Shape{3, 0}}) {
+        const std::string slow = format_reference::format_fixed(v, s.width, s.decimals);
+        const std::string fast = format_fixed(v, s.width, s.decimals);
+        const double read_back = text_to_number(slow);
+        const double quick = fixed_value(v, s.width, s.decimals);
+        // The same double, and never a negative zero.
+        const bool same_value = std::memcmp(&read_back, &quick, sizeof quick) == 0;
+        if ((fast != slow || !same_value) && ++differing <= 20)
+          ADD_FAILURE() << std::hexfloat << v << std::defaultfloat << " (" << v << ") width "
+                        << s.width << ", " << s.decimals << " decimals: \"" << fast << "\" "
+                        << quick << ", expected \"" << slow << "\" " << read_back;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// Reading a number gives the nearest double to its decimal text, as strtod does, for the
+// texts of numeric columns and for longer ones.
+TEST(TextToNumberEquivalence, NearestDoubleOfEveryColumnText) {
+  std::mt19937_64 rng(20261217);
+  long differing = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(rng() % 22);
+    std::string text;
+    for (int k = 0; k < digits; ++k) text.push_back(static_cast<char>('0' + rng() % 10));
+    if (rng() % 4 != 0) text.insert(rng() % (text.size() + 1), ".");
+    if (rng() % 3 == 0) text.insert(0, "-");
+    text.insert(0, std::string(rng() % 4, ' '));
+    const double expected = parse(text) == 0 ? 0.0 : parse(text);
+    const double read = text_to_number(text);
+    if (std::memcmp(&expected, &read, sizeof read) != 0 && ++differing <= 20)
+      ADD_FAILURE() << '"' << text << "\": " << read << ", expected " << expected;
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
 }  // namespace platform
