@@ -55,6 +55,9 @@ class FileTarget : public PrintTarget {
   void flush_if_full() override {
     if (buffer_.size() >= kBufferSize) flush();
   }
+  std::size_t room() const override {
+    return buffer_.size() < kBufferSize ? kBufferSize - buffer_.size() : 0;
+  }
   void end_listing() override { flush(); }
   void discard() override { buffer_.clear(); }
 
@@ -82,6 +85,9 @@ class CommandTarget : public PrintTarget {
   }
   void flush_if_full() override {
     if (buffer_.size() >= kBufferSize) flush();
+  }
+  std::size_t room() const override {
+    return buffer_.size() < kBufferSize ? kBufferSize - buffer_.size() : 0;
   }
   void end_listing() override {
     flush();

@@ -62,6 +62,21 @@ void PrinterChannel::send(std::string_view bytes) {
   if (!written) drop_target();
 }
 
+void PrinterChannel::move_head(std::string& out, int& head_row, int& head_col, int row, int col) {
+  if (row != head_row || col < head_col) {
+    if (row < head_row) {
+      out.append("\x0C\x0D");
+      head_row = 0;
+    } else if (row == head_row) {
+      out.push_back('\x0D');
+    }
+    for (; head_row < row; ++head_row) out.append("\x0D\x0A");
+    head_col = 0;
+  }
+  out.append(static_cast<std::size_t>(col - head_col), ' ');
+  head_col = col;
+}
+
 void PrinterChannel::say(int row, int col, std::string_view bytes) {
   row = std::max(row, 0);
   col = std::max(col, 0);
@@ -71,20 +86,35 @@ void PrinterChannel::say(int row, int col, std::string_view bytes) {
   }
   std::string& out = scratch_;
   out.clear();
-  if (row != head_row_ || col < head_col_) {
-    if (row < head_row_) {
-      out.append("\x0C\x0D");
-      head_row_ = 0;
-    } else if (row == head_row_) {
-      out.push_back('\x0D');
-    }
-    for (; head_row_ < row; ++head_row_) out.append("\x0D\x0A");
-    head_col_ = 0;
-  }
-  out.append(static_cast<std::size_t>(col - head_col_), ' ');
+  move_head(out, head_row_, head_col_, row, col);
   out.append(bytes);
   head_col_ = col + static_cast<int>(bytes.size());
   send(out);
+}
+
+void PrinterChannel::say_line(int row, std::span<const PlacedBytes> texts) {
+  // At once only into an open target that takes the whole line without writing out its
+  // buffer, so that no failure can come between two of the texts; otherwise (the screen,
+  // the first output, which opens the target, a full buffer) one say() each.
+  if (device_printer_ && !lost_ && open_) {
+    std::string& out = scratch_;
+    out.clear();
+    int head_row = head_row_, head_col = head_col_;
+    const int r = std::max(row, 0);
+    for (const PlacedBytes& t : texts) {
+      const int col = std::max(t.col, 0);
+      move_head(out, head_row, head_col, r, col);
+      out.append(t.bytes);
+      head_col = col + static_cast<int>(t.bytes.size());
+    }
+    if (out.size() < open_->room()) {
+      head_row_ = head_row;
+      head_col_ = head_col;
+      send(out);
+      return;
+    }
+  }
+  for (const PlacedBytes& t : texts) say(row, t.col, t.bytes);
 }
 
 void PrinterChannel::console_out(std::string_view bytes) {
