@@ -140,11 +140,11 @@ constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 // by less than 10^-15 of it, so outside that margin both round to the same whole number and
 // no dropped part can be the rule's 4 followed by 9s. False otherwise: the exact steps
 // decide.
-bool quick_units(double magnitude, int decimals, std::int64_t& units) {
+bool quick_units(double magnitude, int decimals, std::uint64_t& units) {
   if (decimals > 22) return false;
   const double scaled = magnitude * kExactPow10[decimals];
   if (!(scaled < 1e15)) return false;
-  const auto whole = static_cast<std::int64_t>(scaled);
+  const auto whole = static_cast<std::uint64_t>(scaled);
   const double rest = scaled - static_cast<double>(whole);  // exact
   const double margin = 1e-12 * (scaled > 1 ? scaled : 1);
   if (std::fabs(rest - 0.5) <= margin) return false;
@@ -320,9 +320,9 @@ void format_valid(double value, int width, int decimals, long long positions, ch
   }
   const bool negative = std::signbit(value);
   const double magnitude = std::fabs(value);
-  std::int64_t units = 0;
+  std::uint64_t units = 0;
   if (quick_units(magnitude, decimals, units) &&
-      write_units(static_cast<std::uint64_t>(units), negative, decimals, positions, out))
+      write_units(units, negative, decimals, positions, out))
     return;
 
   const Significant s = significant_digits(magnitude);
@@ -361,17 +361,21 @@ std::string format_fixed(double value, int width, int decimals) {
   return out;
 }
 
+bool quick_fixed_units(double value, int decimals, std::uint64_t& units) {
+  return std::isfinite(value) && quick_units(std::fabs(value), decimals < 0 ? 0 : decimals, units);
+}
+
 double fixed_value(double value, int width, int decimals) {
   const int d = decimals < 0 ? 0 : decimals;
   if (width > 0 && std::isfinite(value)) {
     const long long positions = integer_positions(width, d);
-    std::int64_t units = 0;
+    std::uint64_t units = 0;
     // The quick text is the sign, digits and point only: read back, it is the nearest
     // double to units / 10^d, which one division of two exact doubles gives.
     if (positions >= 0 && quick_units(std::fabs(value), d, units)) {
       // The integer part's digits, at least its 0 (units has at most 15 digits).
       int int_digits = 1;
-      for (std::int64_t whole = d < 16 ? units / static_cast<std::int64_t>(kExactPow10[d]) : 0;
+      for (std::uint64_t whole = d < 16 ? units / static_cast<std::uint64_t>(kExactPow10[d]) : 0;
            whole >= 10; whole /= 10)
         ++int_digits;
       const bool sign = std::signbit(value) && units != 0;
@@ -385,44 +389,26 @@ double fixed_value(double value, int width, int decimals) {
   return text_to_number(format_fixed(value, width, decimals));
 }
 
-namespace {
-
-// Digits with at most one point and at most 15 significant digits (those of a numeric
-// column) as the nearest double: their whole number divided by 10^decimals, one division of
-// two exact doubles, which is what an exact reading of the text gives. False for more
-// digits: the caller reads them the slow way.
-bool exact_decimal(std::string_view number, double& out) {
-  std::uint64_t whole = 0;
-  int significant = 0, decimals = 0;
-  bool point = false;
-  for (const char c : number) {
-    if (c == '.') {
-      point = true;
-      continue;
-    }
-    if (whole != 0 || c != '0') ++significant;
-    whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
-    if (point) ++decimals;
-  }
-  if (significant > 15 || decimals > 22) return false;
-  out = static_cast<double>(whole) / kExactPow10[decimals];
-  return true;
-}
-
-}  // namespace
-
 double text_to_number(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool minus = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
-  // The number is the run of digits with at most one point from here, read in place.
+  // The number is the run of digits with at most one point from here, read in place. Up to
+  // 15 significant digits (every numeric column) it is their whole number divided by
+  // 10^decimals, one division of two exact doubles: the nearest double to the text, as an
+  // exact reading gives it.
   const size_t start = i;
   bool digits = false, point = false;
+  std::uint64_t whole = 0;
+  int significant = 0, decimals = 0;
   for (; i < text.size(); ++i) {
-    char c = text[i];
+    const char c = text[i];
     if (c >= '0' && c <= '9') {
       digits = true;
+      if (whole != 0 || c != '0') ++significant;
+      whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+      decimals += point ? 1 : 0;
     } else if (c == '.' && !point) {
       point = true;
     } else {
@@ -431,7 +417,9 @@ double text_to_number(std::string_view text) {
   }
   if (!digits) return 0;
   double v = 0;
-  if (!exact_decimal(text.substr(start, i - start), v)) {
+  if (significant <= 15 && decimals <= 22) {
+    v = static_cast<double>(whole) / kExactPow10[decimals];
+  } else {
     // from_chars, not strtod: the reading must not follow the locale's decimal mark.
     std::from_chars(text.data() + start, text.data() + i, v, std::chars_format::fixed);
   }

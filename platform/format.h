@@ -3,6 +3,7 @@
 // of the listings goes through these functions.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,14 @@ void format_fixed_to(double value, int width, int decimals, char* out);
 
 // The text of format_fixed read back by text_to_number, without building the text.
 double fixed_value(double value, int width, int decimals);
+
+// The magnitude that format_fixed shows for the value at `decimals` decimals, as a whole
+// number of units of its last decimal (12345 for 123.45 at 2 decimals), when one
+// multiplication tells it surely: false for values near a half unit, for 10^15 units or
+// more, more than 22 decimals, infinities and NaN (format_fixed alone decides those).
+// Whenever the integer digits of the units, at least one, and a minus sign (for a negative
+// value with units not 0) fit the text's integer positions, the text shows exactly these.
+bool quick_fixed_units(double value, int decimals, std::uint64_t& units);
 
 // Reads a number from text: leading blanks are skipped, then an optional sign, digits, at
 // most one point and digits are read; reading stops at the first other character. A text

@@ -1,6 +1,8 @@
 #include "platform/picture.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/format.h"
@@ -66,16 +68,18 @@ std::string NumericPicture::lay_out(bool negative, std::string_view integer,
 void NumericPicture::lay_out_to(bool negative, std::string_view integer, std::string_view decimal,
                                 char* out) const {
   // Leading zeros take no position; a value below 1 shows its 0 before the point.
-  size_t first = integer.find_first_not_of('0');
-  std::string_view digits = first == std::string_view::npos ? std::string_view("0") : integer.substr(first);
+  size_t first = 0;
+  while (first < integer.size() && integer[first] == '0') ++first;
+  std::string_view digits = first == integer.size() ? std::string_view("0") : integer.substr(first);
   if (static_cast<int>(digits.size()) + (negative ? 1 : 0) > integer_digits) {
     // A lone 0 gives way when the picture has no integer position at all.
     if (!(integer_digits == 0 && digits == "0" && !negative)) return overflow_to(out);
     digits = {};
   }
 
-  const size_t point = layout.find('.');
-  const size_t int_end = point == std::string::npos ? layout.size() : point;
+  size_t int_end = 0;  // the point's offset, or the template's end without one
+  while (int_end < layout.size() && layout[int_end] != '.') ++int_end;
+  const size_t point = int_end < layout.size() ? int_end : std::string::npos;
   const char separator = decimal_comma ? '.' : ',';
 
   // Integer part, right to left.
@@ -150,27 +154,53 @@ void format_picture_to(double value, const NumericPicture& p, char* out) {
   // The value under the fixed-width rule with one position more than the digit positions
   // for the sign, then its digits laid out in the template.
   const int d = p.decimals;
-  const int width = p.integer_digits + (d > 0 ? d + 1 : 0) + 1;
-  char small[64];
+  const auto width = static_cast<size_t>(p.integer_digits + (d > 0 ? d + 1 : 0) + 1);
+  // Mostly the rule's digits come straight from its quick path, without its text.
+  std::uint64_t units = 0;
+  if (d <= 22 && quick_fixed_units(value, d, units)) {
+    char digits[24];  // units, right-aligned, with at least d + 1 digits
+    int n = 0;
+    for (std::uint64_t u = units; n == 0 || u != 0; u /= 10)
+      digits[sizeof digits - 1 - n++] = static_cast<char>('0' + u % 10);
+    while (n < d + 1) digits[sizeof digits - 1 - n++] = '0';
+    const char* first = digits + sizeof digits - n;
+    const bool negative = std::signbit(value) && units != 0;
+    const int int_digits = n - d;
+    if (int_digits + (negative ? 1 : 0) <= p.integer_digits + 1) {
+      p.lay_out_to(negative, {first, static_cast<size_t>(int_digits)},
+                   {first + int_digits, static_cast<size_t>(d)}, out);
+      return;
+    }
+  }
+  char small[3 * 64];
   std::string large;
   char* fixed = small;
-  if (static_cast<size_t>(width) > sizeof small) {
-    large.resize(static_cast<size_t>(width));
+  if (width > 64) {
+    large.resize(3 * width);
     fixed = large.data();
   }
-  format_fixed_to(value, width, d, fixed);
-  const std::string_view text(fixed, static_cast<size_t>(width));
-  if (text.find('*') != std::string_view::npos) return p.overflow_to(out);
-  const bool negative = text.find('-') != std::string_view::npos;
-  // The digits before the point and those after it, each a run of the text.
-  const size_t point = d > 0 ? text.find('.') : std::string_view::npos;
-  const std::string_view before = text.substr(0, point);
-  const size_t first_digit = before.find_first_of("0123456789");
-  const std::string_view integer =
-      first_digit == std::string_view::npos ? std::string_view() : before.substr(first_digit);
-  const std::string_view decimal =
-      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  p.lay_out_to(negative, integer, decimal, out);
+  format_fixed_to(value, static_cast<int>(width), d, fixed);
+  // One pass over the text: its sign, the digits before the point and those after it.
+  char* const integer = fixed + width;
+  char* const decimal = integer + width;
+  size_t int_len = 0, dec_len = 0;
+  bool negative = false, after_point = false;
+  for (size_t i = 0; i < width; ++i) {
+    const char c = fixed[i];
+    if (c >= '0' && c <= '9') {
+      if (after_point)
+        decimal[dec_len++] = c;
+      else
+        integer[int_len++] = c;
+    } else if (c == '.') {
+      after_point = true;
+    } else if (c == '-') {
+      negative = true;
+    } else if (c == '*') {
+      return p.overflow_to(out);
+    }
+  }
+  p.lay_out_to(negative, {integer, int_len}, {decimal, dec_len}, out);
 }
 
 char raise_case(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

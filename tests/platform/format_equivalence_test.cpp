@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/format.h"
+#include "platform/picture.h"
 #include "tests/platform/format_reference.h"
 
 namespace platform {
@@ -220,6 +221,49 @@ TEST(TextToNumberEquivalence, NearestDoubleOfEveryColumnText) {
     const double read = text_to_number(text);
     if (std::memcmp(&expected, &read, sizeof read) != 0 && ++differing <= 20)
       ADD_FAILURE() << '"' << text << "\": " << read << ", expected " << expected;
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// A number under a picture as its first form built it: the reference text of the rule with
+// one position for the sign, its digits split at the point and laid out in the template.
+std::string reference_picture(double value, const NumericPicture& p) {
+  const int d = p.decimals;
+  const std::string fixed =
+      format_reference::format_fixed(value, p.integer_digits + (d > 0 ? d + 1 : 0) + 1, d);
+  if (fixed.find('*') != std::string::npos) return p.overflow();
+  const size_t point = fixed.find('.');
+  std::string integer, decimal;
+  for (size_t i = 0; i < fixed.size(); ++i) {
+    if (fixed[i] < '0' || fixed[i] > '9') continue;
+    (point != std::string::npos && i > point ? decimal : integer).push_back(fixed[i]);
+  }
+  return p.lay_out(fixed.find('-') != std::string::npos, integer, decimal);
+}
+
+TEST(FormatFixedEquivalence, NumbersUnderPicturesAsTheRuleLaysThemOut) {
+  std::mt19937_64 rng(20261218);
+  std::vector<double> values = money_values(rng);
+  const std::vector<Case> boundaries = boundary_values(rng);
+  for (size_t i = 0; i < boundaries.size(); i += 3) values.push_back(boundaries[i].value);
+  for (double v : {0.0, 1e15, 1e-7, 999.995, 99.995, 9.995, 0.005, 1e300, double{INFINITY}})
+    values.push_back(v);
+  const NumericPicture pictures[] = {
+      NumericPicture::parse("@E ###,###,###,###,###.##"), NumericPicture::parse("@E ##,###,###.##"),
+      NumericPicture::parse("@E ###.##"), NumericPicture::parse("999.99"),
+      NumericPicture::parse("@E 9,999"), NumericPicture::parse(".##"),
+      NumericPicture::parse("#.####")};
+  long differing = 0;
+  for (double value : values) {
+    for (double v : {value, -value}) {
+      for (const NumericPicture& p : pictures) {
+        const std::string expected = reference_picture(v, p);
+        const std::string text = format_picture(v, p);
+        if (text != expected && ++differing <= 20)
+          ADD_FAILURE() << std::hexfloat << v << std::defaultfloat << " (" << v << ") under \""
+                        << p.layout << "\": \"" << text << "\", expected \"" << expected << "\"";
+      }
+    }
   }
   EXPECT_EQ(differing, 0);
 }
