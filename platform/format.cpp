@@ -373,13 +373,13 @@ double fixed_value(double value, int width, int decimals) {
     // The quick text is the sign, digits and point only: read back, it is the nearest
     // double to units / 10^d, which one division of two exact doubles gives.
     if (positions >= 0 && quick_units(std::fabs(value), d, units)) {
-      // The integer part's digits, at least its 0 (units has at most 15 digits).
-      int int_digits = 1;
-      for (std::uint64_t whole = d < 16 ? units / static_cast<std::uint64_t>(kExactPow10[d]) : 0;
-           whole >= 10; whole /= 10)
-        ++int_digits;
+      // Integer digits (at least the 0) and sign fit the positions when a position is left
+      // after the sign and the units stay below 10^(that room + d); units has at most 15
+      // digits.
       const bool sign = std::signbit(value) && units != 0;
-      if (int_digits + (sign ? 1 : 0) <= positions) {
+      const long long room = positions - (sign ? 1 : 0);
+      if (room >= 1 &&
+          (room + d >= 15 || units < static_cast<std::uint64_t>(kExactPow10[room + d]))) {
         if (units == 0) return 0.0;
         const double magnitude = static_cast<double>(units) / kExactPow10[d];
         return sign ? -magnitude : magnitude;
@@ -395,29 +395,32 @@ double text_to_number(std::string_view text) {
   bool minus = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
   // The number is the run of digits with at most one point from here, read in place. Up to
-  // 15 significant digits (every numeric column) it is their whole number divided by
-  // 10^decimals, one division of two exact doubles: the nearest double to the text, as an
-  // exact reading gives it.
+  // 15 digits (every numeric column) it is their whole number divided by 10^decimals, one
+  // division of two exact doubles: the nearest double to the text, as an exact reading
+  // gives it.
   const size_t start = i;
-  bool digits = false, point = false;
+  const char* const bytes = text.data();
+  const size_t size = text.size();
   std::uint64_t whole = 0;
-  int significant = 0, decimals = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      digits = true;
-      if (whole != 0 || c != '0') ++significant;
-      whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
-      decimals += point ? 1 : 0;
-    } else if (c == '.' && !point) {
-      point = true;
+  size_t count = 0;                      // digits read
+  size_t point = std::string_view::npos;  // digits read before the point
+  for (; i < size; ++i) {
+    const auto digit = static_cast<unsigned>(bytes[i] - '0');
+    if (digit <= 9) {
+      whole = whole * 10 + digit;
+      ++count;
+    } else if (bytes[i] == '.' && point == std::string_view::npos) {
+      point = count;
     } else {
       break;
     }
   }
+  const bool digits = count > 0;
+  const size_t decimals = point == std::string_view::npos ? 0 : count - point;
+  const bool significant_fit = count <= 15;
   if (!digits) return 0;
   double v = 0;
-  if (significant <= 15 && decimals <= 22) {
+  if (significant_fit) {
     v = static_cast<double>(whole) / kExactPow10[decimals];
   } else {
     // from_chars, not strtod: the reading must not follow the locale's decimal mark.

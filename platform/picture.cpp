@@ -67,6 +67,11 @@ std::string NumericPicture::lay_out(bool negative, std::string_view integer,
 
 void NumericPicture::lay_out_to(bool negative, std::string_view integer, std::string_view decimal,
                                 char* out) const {
+  // The template in locals: `out` may alias any byte, so members would be read again on
+  // every write.
+  const char* const lay = layout.data();
+  const size_t size = layout.size();
+  const bool comma = decimal_comma;
   // Leading zeros take no position; a value below 1 shows its 0 before the point.
   size_t first = 0;
   while (first < integer.size() && integer[first] == '0') ++first;
@@ -78,18 +83,18 @@ void NumericPicture::lay_out_to(bool negative, std::string_view integer, std::st
   }
 
   size_t int_end = 0;  // the point's offset, or the template's end without one
-  while (int_end < layout.size() && layout[int_end] != '.') ++int_end;
-  const size_t point = int_end < layout.size() ? int_end : std::string::npos;
-  const char separator = decimal_comma ? '.' : ',';
+  while (int_end < size && lay[int_end] != '.') ++int_end;
+  const char separator = comma ? '.' : ',';
 
   // Integer part, right to left.
+  const char* const digit_text = digits.data();
   size_t next = digits.size();  // digits still to place, taken from the right
   int first_digit_pos = -1;
   for (size_t i = int_end; i-- > 0;) {
-    char c = layout[i];
+    const char c = lay[i];
     if (is_digit_position(c)) {
       if (next > 0) {
-        out[i] = digits[--next];
+        out[i] = digit_text[--next];
         first_digit_pos = static_cast<int>(i);
       } else {
         out[i] = ' ';
@@ -107,13 +112,15 @@ void NumericPicture::lay_out_to(bool negative, std::string_view integer, std::st
   }
 
   // The point and the decimals, left to right.
-  if (point != std::string::npos) {
-    out[point] = decimal_comma ? ',' : '.';
+  if (int_end < size) {
+    out[int_end] = comma ? ',' : '.';
+    const char* const decimal_text = decimal.data();
+    const size_t decimal_count = decimal.size();
     size_t k = 0;
-    for (size_t i = point + 1; i < layout.size(); ++i) {
-      char c = layout[i];
+    for (size_t i = int_end + 1; i < size; ++i) {
+      const char c = lay[i];
       if (is_digit_position(c))
-        out[i] = k < decimal.size() ? decimal[k++] : '0';
+        out[i] = k < decimal_count ? decimal_text[k++] : '0';
       else if (c == ',')
         out[i] = separator;
       else

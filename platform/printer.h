@@ -99,9 +99,11 @@ class PrinterChannel {
   const std::string& target_name() const { return target_name_; }
 
  private:
-  // Appends to `out` the bytes that take the head from (head_row, head_col) to (row, col),
-  // and puts the head there.
-  static void move_head(std::string& out, int& head_row, int& head_col, int row, int col);
+  // Writes at `out` the bytes that take the head from (head_row, head_col) to (row, col),
+  // puts the head there and gives the end of what it wrote.
+  static char* move_head(char* out, int& head_row, int& head_col, int row, int col);
+  // The scratch room for the bytes of one call, at least `bound` bytes.
+  char* scratch(std::size_t bound);
   bool ensure_open();
   void send(std::string_view bytes);
   void drop_target();

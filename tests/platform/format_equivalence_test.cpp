@@ -188,7 +188,7 @@ TEST(FormatFixedEquivalence, MoneyShapedValuesAndTheirReadingBack) {
   for (double value : money_values(rng)) {
     for (double v : {value, -value}) {
       for (const Shape& s : {Shape{18, 2}, Shape{17, 2}, Shape{14, 2}, Shape{6, 2}, Shape{10, 2},
-                             Shape{3, 0}}) {
+                             Shape{3, 0}, Shape{4, 2}, Shape{3, 2}, Shape{1, 0}, Shape{20, 18}}) {
         const std::string slow = format_reference::format_fixed(v, s.width, s.decimals);
         const std::string fast = format_fixed(v, s.width, s.decimals);
         const double read_back = text_to_number(slow);
