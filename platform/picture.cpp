@@ -86,24 +86,24 @@ void NumericPicture::lay_out_to(bool negative, std::string_view integer, std::st
   while (int_end < size && lay[int_end] != '.') ++int_end;
   const char separator = comma ? '.' : ',';
 
-  // Integer part, right to left.
+  // Integer part, right to left: the digits with the separators between them, then blanks
+  // for the digit positions and separators left over, literals as they stand.
   const char* const digit_text = digits.data();
   size_t next = digits.size();  // digits still to place, taken from the right
   int first_digit_pos = -1;
-  for (size_t i = int_end; i-- > 0;) {
-    const char c = lay[i];
+  size_t i = int_end;
+  while (next > 0 && i > 0) {
+    const char c = lay[--i];
     if (is_digit_position(c)) {
-      if (next > 0) {
-        out[i] = digit_text[--next];
-        first_digit_pos = static_cast<int>(i);
-      } else {
-        out[i] = ' ';
-      }
-    } else if (c == ',') {
-      out[i] = next > 0 ? separator : ' ';
+      out[i] = digit_text[--next];
+      first_digit_pos = static_cast<int>(i);
     } else {
-      out[i] = c;
+      out[i] = c == ',' ? separator : c;
     }
+  }
+  while (i > 0) {
+    const char c = lay[--i];
+    out[i] = is_digit_position(c) || c == ',' ? ' ' : c;
   }
   if (negative) {
     int sign_pos = (first_digit_pos < 0 ? static_cast<int>(int_end) : first_digit_pos) - 1;
