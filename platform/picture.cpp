@@ -1,5 +1,6 @@
 #include "platform/picture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -41,6 +42,11 @@ NumericPicture NumericPicture::parse(std::string_view picture) {
       (after_point ? p.decimals : p.integer_digits)++;
     }
   }
+  p.point = std::min(p.layout.find('.'), p.layout.size());
+  for (size_t i = 0; i < p.point; ++i) {
+    const char c = p.layout[i];
+    p.blank_integer.push_back(is_digit_position(c) || c == ',' ? ' ' : c);
+  }
   return p;
 }
 
@@ -52,10 +58,7 @@ std::string NumericPicture::overflow() const {
 
 void NumericPicture::overflow_to(char* out) const {
   std::memset(out, '*', layout.size());
-  if (!decimal_comma) {
-    size_t point = layout.find('.');
-    if (point != std::string::npos) out[point] = '.';
-  }
+  if (!decimal_comma && point < layout.size()) out[point] = '.';
 }
 
 std::string NumericPicture::lay_out(bool negative, std::string_view integer,
@@ -82,12 +85,12 @@ void NumericPicture::lay_out_to(bool negative, std::string_view integer, std::st
     digits = {};
   }
 
-  size_t int_end = 0;  // the point's offset, or the template's end without one
-  while (int_end < size && lay[int_end] != '.') ++int_end;
+  const size_t int_end = point;  // the point's offset, or the template's end without one
   const char separator = comma ? '.' : ',';
 
-  // Integer part, right to left: the digits with the separators between them, then blanks
-  // for the digit positions and separators left over, literals as they stand.
+  // Integer part: blank, then the digits placed from the right with the separators between
+  // them.
+  std::memcpy(out, blank_integer.data(), int_end);
   const char* const digit_text = digits.data();
   size_t next = digits.size();  // digits still to place, taken from the right
   int first_digit_pos = -1;
@@ -97,13 +100,9 @@ void NumericPicture::lay_out_to(bool negative, std::string_view integer, std::st
     if (is_digit_position(c)) {
       out[i] = digit_text[--next];
       first_digit_pos = static_cast<int>(i);
-    } else {
-      out[i] = c == ',' ? separator : c;
+    } else if (c == ',') {
+      out[i] = separator;
     }
-  }
-  while (i > 0) {
-    const char c = lay[--i];
-    out[i] = is_digit_position(c) || c == ',' ? ' ' : c;
   }
   if (negative) {
     int sign_pos = (first_digit_pos < 0 ? static_cast<int>(int_end) : first_digit_pos) - 1;
@@ -117,29 +116,27 @@ void NumericPicture::lay_out_to(bool negative, std::string_view integer, std::st
     const char* const decimal_text = decimal.data();
     const size_t decimal_count = decimal.size();
     size_t k = 0;
-    for (size_t i = int_end + 1; i < size; ++i) {
-      const char c = lay[i];
+    for (size_t j = int_end + 1; j < size; ++j) {
+      const char c = lay[j];
       if (is_digit_position(c))
-        out[i] = k < decimal_count ? decimal_text[k++] : '0';
+        out[j] = k < decimal_count ? decimal_text[k++] : '0';
       else if (c == ',')
-        out[i] = separator;
+        out[j] = separator;
       else
-        out[i] = c;
+        out[j] = c;
     }
   }
 }
 
 int NumericPicture::units_offset() const {
-  size_t point = layout.find('.');
-  size_t end = point == std::string::npos ? layout.size() : point;
+  const size_t end = point;
   for (size_t i = end; i-- > 0;)
     if (is_digit_position(layout[i])) return static_cast<int>(i);
   return static_cast<int>(end) - 1;
 }
 
 int NumericPicture::decimal_offset(int k) const {
-  size_t point = layout.find('.');
-  if (point == std::string::npos) return units_offset();
+  if (point >= layout.size()) return units_offset();
   int seen = 0;
   for (size_t i = point + 1; i < layout.size(); ++i) {
     if (is_digit_position(layout[i]) && seen++ == k) return static_cast<int>(i);

@@ -30,6 +30,11 @@ struct NumericPicture {
   std::string layout;          // e.g. "#,###,###,###.##"
   int integer_digits = 0;      // digit positions before the point
   int decimals = 0;            // digit positions after it
+  // Derived from the template by parse(), for laying out a number on every row: the point's
+  // offset (the template's size without a point) and the integer part as it shows with no
+  // digit in it (digit positions and separators blank, literals as they stand).
+  std::size_t point = 0;
+  std::string blank_integer;
 
   static NumericPicture parse(std::string_view picture);
 
