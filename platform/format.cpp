@@ -152,6 +152,29 @@ bool quick_units(double magnitude, int decimals, std::uint64_t& units) {
   return true;
 }
 
+int digits_right(std::uint64_t v, int at_least, char* end) {
+  // Two digits at a time from a table of the hundred pairs.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* p = end;
+  while (v >= 100) {
+    const auto pair = static_cast<std::size_t>(v % 100) * 2;
+    v /= 100;
+    *--p = kPairs[pair + 1];
+    *--p = kPairs[pair];
+  }
+  if (v >= 10) {
+    *--p = kPairs[v * 2 + 1];
+    *--p = kPairs[v * 2];
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  while (end - p < at_least) *--p = '0';
+  return static_cast<int>(end - p);
+}
+
 // Writes the text of a magnitude of `units` units of the last decimal into out[0, width),
 // width being positions + decimals + 1 (positions alone without decimals):
 // the sign when `negative` and units is not 0, the integer part (at least its 0) right-aligned
@@ -161,19 +184,15 @@ bool quick_units(double magnitude, int decimals, std::uint64_t& units) {
 bool write_units(std::uint64_t units, bool negative, int decimals, long long positions, char* out) {
   const bool sign = negative && units != 0;
   char digits[24];  // units, right-aligned, with at least decimals + 1 digits
-  int n = 0;
-  do {
-    digits[sizeof digits - 1 - n++] = static_cast<char>('0' + units % 10);
-    units /= 10;
-  } while (units != 0);
-  while (n < decimals + 1) digits[sizeof digits - 1 - n++] = '0';
+  const int n = digits_right(units, decimals + 1, digits + sizeof digits);
   const char* first = digits + sizeof digits - n;
   const int int_digits = n - decimals;
   const int lead = int_digits + (sign ? 1 : 0);
   if (lead > positions) return false;
   // Blanks, sign and integer part fill the positions; the point and decimals the rest.
-  char* p = out;
-  for (long long k = lead; k < positions; ++k) *p++ = ' ';
+  const auto blanks = static_cast<std::size_t>(positions - lead);
+  std::memset(out, ' ', blanks);
+  char* p = out + blanks;
   if (sign) *p++ = '-';
   std::memcpy(p, first, static_cast<std::size_t>(int_digits));
   p += int_digits;
@@ -359,6 +378,10 @@ std::string format_fixed(double value, int width, int decimals) {
   std::string out(static_cast<std::size_t>(width), ' ');
   format_fixed_to(value, width, decimals, out.data());
   return out;
+}
+
+int write_digits_right(std::uint64_t v, int at_least, char* end) {
+  return digits_right(v, at_least, end);
 }
 
 bool quick_fixed_units(double value, int decimals, std::uint64_t& units) {

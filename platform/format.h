@@ -39,6 +39,11 @@ double fixed_value(double value, int width, int decimals);
 // value with units not 0) fit the text's integer positions, the text shows exactly these.
 bool quick_fixed_units(double value, int decimals, std::uint64_t& units);
 
+// Writes the decimal digits of v, at least `at_least` of them (zeros in front), so that they
+// end just before `end`; gives their count. The room before `end` must hold 20 digits or
+// `at_least`, whichever is more.
+int write_digits_right(std::uint64_t v, int at_least, char* end);
+
 // Reads a number from text: leading blanks are skipped, then an optional sign, digits, at
 // most one point and digits are read; reading stops at the first other character. A text
 // with no digit there (asterisks included) reads as 0. Never gives a negative zero.

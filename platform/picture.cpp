@@ -163,10 +163,7 @@ void format_picture_to(double value, const NumericPicture& p, char* out) {
   std::uint64_t units = 0;
   if (d <= 22 && quick_fixed_units(value, d, units)) {
     char digits[24];  // units, right-aligned, with at least d + 1 digits
-    int n = 0;
-    for (std::uint64_t u = units; n == 0 || u != 0; u /= 10)
-      digits[sizeof digits - 1 - n++] = static_cast<char>('0' + u % 10);
-    while (n < d + 1) digits[sizeof digits - 1 - n++] = '0';
+    const int n = write_digits_right(units, d + 1, digits + sizeof digits);
     const char* first = digits + sizeof digits - n;
     const bool negative = std::signbit(value) && units != 0;
     const int int_digits = n - d;
