@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printer.h"
+#include "platform/run/printer_channel.h"
 #include "reports/item_row.h"
 #include "reports/listing_pictures.h"
 #include "tables/money.h"

@@ -1,6 +1,6 @@
 #include "reports/item_row.h"
 
-#include "platform/format.h"
+#include "platform/base/format.h"
 
 namespace reports {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/picture.h"
+#include "platform/forms/picture.h"
 
 namespace reports {
 

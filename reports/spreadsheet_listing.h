@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 
 namespace reports {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/format.h"
+#include "platform/base/format.h"
 #include "platform/table/table.h"
 
 namespace tables {

@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless_terminal.h"
+#include "platform/console/headless_terminal.h"
 #include "platform/table/table.h"
 
 extern char** environ;

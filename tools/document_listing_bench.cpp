@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 #include "reports/document_listing.h"
 #include "tools/bench_support.h"
 

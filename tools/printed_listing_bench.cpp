@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 #include "reports/printed_listing.h"
 #include "tools/bench_support.h"
 

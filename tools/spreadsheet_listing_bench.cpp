@@ -21,7 +21,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 #include "reports/spreadsheet_listing.h"
 #include "tools/bench_support.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 #include "tests/support/scenario.h"
 #include "tests/support/table_fixture.h"
 #include "tests/support/temp_folder.h"
