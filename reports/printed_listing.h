@@ -14,11 +14,11 @@ struct PrintedListing {
   double category_total = 0;  // `T1`: the totals with overhead of the current category run
   double budget_total = 0;    // `T2`: the totals with overhead of the current budget
   double grand_total = 0;     // `T3`: the totals with overhead of every row listed
-  int LIN = 64;         // the printer row of the next line; CABECALHO sets it to 8
-  int PAG = 1;          // the number the next page header shows
-  std::string ORCANT;   // the budget being listed
-  std::string COMPANT;  // the code that began the current category run (its first two
-                        // characters are compared)
+  int LIN = 64;               // the printer row of the next line; CABECALHO sets it to 8
+  int PAG = 1;                // the number the next page header shows
+  std::string ORCANT;         // the budget being listed
+  std::string COMPANT;        // the code that began the current category run (its first two
+                              // characters are compared)
 };
 
 // Asks for a proposal ("QUAL O ORCAMENTO? "), opens it with the index "indice", asks

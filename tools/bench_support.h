@@ -327,8 +327,8 @@ class ConfirmTerminal : public platform::HeadlessTerminal {
 template <typename Step>
 Run time_listing_in_child(std::size_t keys_after, Step step) {
   // One double shared with the child, for the time it measures itself.
-  void* shared = ::mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* shared =
+      ::mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) fail("cannot share memory with a timed run");
   auto* listing_seconds = static_cast<double*>(shared);
   *listing_seconds = -1;
@@ -347,11 +347,11 @@ Run time_listing_in_child(std::size_t keys_after, Step step) {
 // Five pairs of a listing and `LC_ALL=C sort` of the same rows, alternating which of the two
 // runs first, so that a machine busy with other work weighs on both alike.
 struct Paired {
-  double listing = 0;        // median time from the confirmation to the end
-  double whole = 0;          // median time of the whole listing process
-  double sort = 0;           // median time of sort
-  double ratio = 0;          // median of the pairs' listing / sort
-  double whole_ratio = 0;    // median of the pairs' whole / sort
+  double listing = 0;         // median time from the confirmation to the end
+  double whole = 0;           // median time of the whole listing process
+  double sort = 0;            // median time of sort
+  double ratio = 0;           // median of the pairs' listing / sort
+  double whole_ratio = 0;     // median of the pairs' whole / sort
   long listing_peak_kib = 0;  // the largest of the five listings
   long sort_peak_kib = 0;
 

@@ -63,8 +63,9 @@ int main(int argc, char** argv) {
       if (n >= 1000000 && p.ratio > bench::listing_target(shuffled)) on_target = false;
     }
   }
-  std::printf("target (document listing, 1 000 000 rows, confirmation to end: <= 1.0 x sort "
-              "delivered, <= 1.2 x shuffled): %s\n",
-              on_target ? "met" : "NOT met");
+  std::printf(
+      "target (document listing, 1 000 000 rows, confirmation to end: <= 1.0 x sort "
+      "delivered, <= 1.2 x shuffled): %s\n",
+      on_target ? "met" : "NOT met");
   return 0;
 }

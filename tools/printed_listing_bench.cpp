@@ -52,14 +52,15 @@ int main(int argc, char** argv) {
       bench::write_listing_proposal(table, lines, n, shuffled,
                                     "SERVICO DE OBRA GERADO PARA MEDIR A LISTAGEM IMPRESSA      ",
                                     [](bench::Draw&) { return 22.5; });
-      const bench::Paired p = bench::paired_with_sort(
-          [&] { return time_listing(folder, listing); }, lines, folder + "/sorted.txt");
+      const bench::Paired p = bench::paired_with_sort([&] { return time_listing(folder, listing); },
+                                                      lines, folder + "/sorted.txt");
       bench::print_paired(n, shuffled, p, bench::file_mb(listing));
       if (n >= 1000000 && p.ratio > bench::listing_target(shuffled)) on_target = false;
     }
   }
-  std::printf("target (printed listing, 1 000 000 rows, confirmation to end: <= 1.0 x sort "
-              "delivered, <= 1.2 x shuffled): %s\n",
-              on_target ? "met" : "NOT met");
+  std::printf(
+      "target (printed listing, 1 000 000 rows, confirmation to end: <= 1.0 x sort "
+      "delivered, <= 1.2 x shuffled): %s\n",
+      on_target ? "met" : "NOT met");
   return 0;
 }

@@ -425,7 +425,7 @@ double text_to_number(std::string_view text) {
   const char* const bytes = text.data();
   const size_t size = text.size();
   std::uint64_t whole = 0;
-  size_t count = 0;                      // digits read
+  size_t count = 0;                       // digits read
   size_t point = std::string_view::npos;  // digits read before the point
   for (; i < size; ++i) {
     const auto digit = static_cast<unsigned>(bytes[i] - '0');

@@ -127,7 +127,8 @@ void PrinterChannel::say_line(int row, std::span<const PlacedBytes> texts) {
   if (device_printer_ && !lost_ && open_) {
     const int r = std::max(row, 0);
     std::size_t bound = move_bound(r, 0);
-    for (const PlacedBytes& t : texts) bound += move_on_row_bound(std::max(t.col, 0)) + t.bytes.size();
+    for (const PlacedBytes& t : texts)
+      bound += move_on_row_bound(std::max(t.col, 0)) + t.bytes.size();
     char* const start = scratch(bound);
     char* p = start;
     int head_row = head_row_, head_col = head_col_;
