@@ -35,8 +35,10 @@ void send_mode_byte(PrinterChannel& p, char byte) {
 
 // A total line: the label at column 37, the value at column 57.
 void total_line(PrinterChannel& p, int row, const char* label, double value) {
-  p.say(row, 37, label);
-  p.say(row, 57, platform::format_picture(value, printed_amount_picture()));
+  LineNumbers numbers;
+  const platform::PlacedBytes texts[] = {{37, label},
+                                         {57, numbers.add(value, printed_amount_picture())}};
+  p.say_line(row, texts);
 }
 
 void page_test(Runtime& rt, PrintedListing& listing) {
