@@ -141,6 +141,10 @@ struct DocScenario : testing_support::ProposalScenario {
 
   std::string doc() const { return read_file(folder.file("anexod.doc")); }
   std::string opened() const { return read_file(folder.file("opened.txt")); }
+  // The document as the opener is handed it: its full path.
+  std::string full_path() const {
+    return (std::filesystem::canonical(folder.path()) / "anexod.doc").string();
+  }
 };
 
 // Shows where two files first differ.
@@ -200,7 +204,7 @@ TEST(DocumentListing, EmptyTableGivesOnePageOfZeroTotals) {
     const std::string doc = s.doc();
     EXPECT_TRUE(same_bytes(doc, file_of({p}))) << "deleted row: " << deleted_row;
     EXPECT_EQ(doc.substr(0, 4), "\r\n  ") << "no separator before the first page";
-    EXPECT_EQ(s.opened(), s.folder.file("anexod.doc") + "\n");
+    EXPECT_EQ(s.opened(), s.full_path() + "\n");
     EXPECT_EQ(s.rt.printer.target_name(), "LPT1");
     EXPECT_EQ(s.rt.tables.current(), nullptr);
   }
@@ -418,7 +422,7 @@ TEST(DocumentListing, SecondListingOverwritesAndNumbersFromOne) {
   EXPECT_NE(doc.find("pag:  1"), std::string::npos);
   EXPECT_EQ(doc.substr(0, 4), "\r\n  ");
   EXPECT_EQ(doc.substr(doc.size() - 2), "\x0C\x0D");
-  EXPECT_EQ(s.opened(), s.folder.file("anexod.doc") + "\n" + s.folder.file("anexod.doc") + "\n");
+  EXPECT_EQ(s.opened(), s.full_path() + "\n" + s.full_path() + "\n");
 }
 
 TEST(DocumentListing, RefusedConfirmationLeavesTheOldFile) {
@@ -515,7 +519,7 @@ TEST(DocumentListing, FileThatCannotBeWrittenIsNotOpenedAndTheNextListingBeginsC
     s.run();
     const std::string doc = s.doc();
     EXPECT_EQ(doc.substr(0, 4), "\r\n  ") << "no separator before the first page";
-    EXPECT_EQ(s.opened(), s.folder.file("anexod.doc") + "\n");
+    EXPECT_EQ(s.opened(), s.full_path() + "\n");
   }
 }
 
