@@ -2,27 +2,10 @@
 
 #include "platform/base/format.h"
 #include "platform/forms/picture.h"
+#include "reports/listing_pictures.h"
 #include "reports/overhead_groups.h"
 
 namespace reports {
-
-namespace {
-
-// The pictures, parsed once: a listing writes them on every item line.
-const platform::NumericPicture& quantity_picture() {
-  static const auto p = platform::NumericPicture::parse("@E ##,###,###.##");
-  return p;
-}
-const platform::NumericPicture& amount_picture() {
-  static const auto p = platform::NumericPicture::parse("@E ###,###,###,###.##");
-  return p;
-}
-const platform::NumericPicture& rate_picture() {
-  static const auto p = platform::NumericPicture::parse("@E ###.##");
-  return p;
-}
-
-}  // namespace
 
 const char* const kDocBudgetTotal = "TOTAL ORCAMENTO         :";
 const char* const kDocTotalWithout = "TOTAL GERAL s/BDI       :";
@@ -52,20 +35,23 @@ const std::string& doc_heading() {
   return heading;
 }
 
-std::array<PlacedText, 8> doc_item_line(std::string_view NORDEM, std::string_view COMPOSICAO,
-                                        std::string_view UNIDADE, double QUANTIDADE, double VALOR,
-                                        double BDIN, const tables::ItemTotals& totals) {
-  return {{{1, std::string(NORDEM)},
-           {5, std::string(COMPOSICAO)},
-           {19, std::string(UNIDADE)},
-           {25, platform::format_picture(QUANTIDADE, quantity_picture())},
-           {41, platform::format_picture(VALOR, amount_picture())},
-           {61, platform::format_picture(totals.without_overhead, amount_picture())},
-           {81, platform::format_picture(BDIN, rate_picture())},
-           {89, platform::format_picture(totals.with_overhead, amount_picture())}}};
+std::array<platform::PlacedBytes, 8> doc_item_line(const ItemRow& item,
+                                                   const tables::ItemTotals& totals,
+                                                   LineNumbers& numbers) {
+  numbers.clear();
+  return {{{1, item.NORDEM},
+           {5, item.COMPOSICAO},
+           {19, item.UNIDADE},
+           {25, numbers.add(item.QUANTIDADE, quantity_picture())},
+           {41, numbers.add(item.VALOR, document_amount_picture())},
+           {61, numbers.add(totals.without_overhead, document_amount_picture())},
+           {81, numbers.add(item.BDIN, rate_picture())},
+           {89, numbers.add(totals.with_overhead, document_amount_picture())}}};
 }
 
-std::string doc_amount(double value) { return platform::format_picture(value, amount_picture()); }
+std::string doc_amount(double value) {
+  return platform::format_picture(value, document_amount_picture());
+}
 
 std::string doc_group_label(int g, double rate) {
   static const char* const kLabels[3] = {"BDI Padrao       (", "BDI Diferenciado (",

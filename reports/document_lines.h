@@ -9,15 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/run/printer_channel.h"
+#include "reports/item_row.h"
+#include "reports/listing_pictures.h"
 #include "tables/money.h"
 
 namespace reports {
-
-// A text and the printer column it starts at.
-struct PlacedText {
-  int col = 0;
-  std::string text;
-};
 
 // --- page header, rows 1 to 7 (row 0 and row 6 stay empty) ---
 // Rows 1 and 4: 60 dashes at column 2.
@@ -34,10 +31,11 @@ const std::string& doc_heading();
 // --- item line ---
 // The eight fields of an item line, left to right: NORDEM at 1, COMPOSICAO at 5, UNIDADE
 // at 19 (as stored), the quantity at 25, the unit price at 41, the total without overhead
-// at 61, the rate at 81 and the total with overhead at 89.
-std::array<PlacedText, 8> doc_item_line(std::string_view NORDEM, std::string_view COMPOSICAO,
-                                        std::string_view UNIDADE, double QUANTIDADE, double VALOR,
-                                        double BDIN, const tables::ItemTotals& totals);
+// at 61, the rate at 81 and the total with overhead at 89. The numbers are formatted into
+// `numbers` (cleared first); the texts stay valid while it and the row do.
+std::array<platform::PlacedBytes, 8> doc_item_line(const ItemRow& item,
+                                                   const tables::ItemTotals& totals,
+                                                   LineNumbers& numbers);
 
 // --- total lines: the label at column 41, the amount at column 69 ---
 inline constexpr int kDocLabelCol = 41;

@@ -6,6 +6,8 @@
 #include "platform/run/printer_channel.h"
 #include "platform/table/table.h"
 #include "reports/document_lines.h"
+#include "reports/item_row.h"
+#include "reports/listing_pictures.h"
 #include "reports/report_proposal.h"
 #include "shell/platform_calls.h"
 #include "tables/money.h"
@@ -48,8 +50,8 @@ void total_line(Runtime& rt, int LIN, const std::string& label, double amount) {
   rt.printer.say(LIN, kDocAmountCol, doc_amount(amount));
 }
 
-void page_test(Runtime& rt, DocListing& st) {
-  if (st.LIN >= kPageEnd) CABDOC(rt, st);
+void page_test(Runtime& rt, DocListing& listing) {
+  if (listing.LIN >= kPageEnd) CABDOC(rt, listing);
 }
 
 // Whether the listing still goes into the file (a write failure answered with Default
@@ -59,29 +61,27 @@ bool writing(const Runtime& rt) {
 }
 
 // The item pass over the table in "indice" order. False when the file was lost on the way.
-bool list_items(Runtime& rt, DocListing& st) {
-  Table& t = *st.table;
+bool list_items(Runtime& rt, DocListing& listing) {
+  Table& t = *listing.table;
+  const ItemColumns columns(t);
+  LineNumbers numbers;
   while (!t.eof()) {
-    page_test(rt, st);
-    if (std::string ORCAMENTO = t.text("ORCAMENTO"); ORCAMENTO != st.ORCANT) {
-      st.LIN += 1;
-      total_line(rt, st.LIN, kDocBudgetTotal, st.T2);
-      st.T2 = 0;
-      st.ORCANT = std::move(ORCAMENTO);
-      CABDOC(rt, st);
+    page_test(rt, listing);
+    const ItemRow item(t, columns);
+    if (item.ORCAMENTO != listing.ORCANT) {
+      listing.LIN += 1;
+      total_line(rt, listing.LIN, kDocBudgetTotal, listing.budget_total);
+      listing.budget_total = 0;
+      listing.ORCANT = item.ORCAMENTO;
+      CABDOC(rt, listing);
     }
-    const double VALOR = t.number("VALOR"), QUANTIDADE = t.number("QUANTIDADE"),
-                 BDIN = t.number("BDIN");
-    const tables::ItemTotals totals = tables::item_totals(VALOR, QUANTIDADE, BDIN);
-    for (const PlacedText& field :
-         doc_item_line(t.text("NORDEM"), t.text("COMPOSICAO"), t.text("UNIDADE"), QUANTIDADE, VALOR,
-                       BDIN, totals))
-      rt.printer.say(st.LIN, field.col, field.text);
+    const tables::ItemTotals totals = tables::item_totals(item.VALOR, item.QUANTIDADE, item.BDIN);
+    rt.printer.say_line(listing.LIN, doc_item_line(item, totals, numbers));
     if (!writing(rt)) return false;
-    st.groups.add(BDIN, totals.overhead);
-    st.T1 += totals.without_overhead;
-    st.T2 += totals.with_overhead;
-    st.LIN += 1;
+    listing.groups.add(item.BDIN, totals.overhead);
+    listing.total_without_overhead += totals.without_overhead;
+    listing.budget_total += totals.with_overhead;
+    listing.LIN += 1;
     t.skip(1);
   }
   return true;
@@ -90,52 +90,54 @@ bool list_items(Runtime& rt, DocListing& st) {
 // The end section: the last budget's total, the total without overhead, the overhead-rate
 // groups and the total with overhead, then the eject. False when the listing did not reach
 // the file.
-bool end_section(Runtime& rt, DocListing& st) {
-  st.LIN += 1;
-  page_test(rt, st);
-  total_line(rt, st.LIN, kDocBudgetTotal, st.T2);
-  st.LIN += 2;
-  page_test(rt, st);
-  st.LIN += 2;
-  page_test(rt, st);
-  total_line(rt, st.LIN, kDocTotalWithout, st.T1);
-  st.LIN += 2;
-  page_test(rt, st);
+bool end_section(Runtime& rt, DocListing& listing) {
+  listing.LIN += 1;
+  page_test(rt, listing);
+  total_line(rt, listing.LIN, kDocBudgetTotal, listing.budget_total);
+  listing.LIN += 2;
+  page_test(rt, listing);
+  listing.LIN += 2;
+  page_test(rt, listing);
+  total_line(rt, listing.LIN, kDocTotalWithout, listing.total_without_overhead);
+  listing.LIN += 2;
+  page_test(rt, listing);
 
-  const OverheadGroups& groups = st.groups;
-  total_line(rt, st.LIN, doc_group_label(0, groups.rate(0)), groups.sum(0));
+  const OverheadGroups& groups = listing.groups;
+  total_line(rt, listing.LIN, doc_group_label(0, groups.rate(0)), groups.sum(0));
   if (groups.rate(1) != 0) {
-    st.LIN += 1;
-    total_line(rt, st.LIN, doc_group_label(1, groups.rate(1)), groups.sum(1));
+    listing.LIN += 1;
+    total_line(rt, listing.LIN, doc_group_label(1, groups.rate(1)), groups.sum(1));
   }
-  page_test(rt, st);
+  page_test(rt, listing);
   if (groups.rate(2) != 0) {
-    st.LIN += 1;
-    total_line(rt, st.LIN, doc_group_label(2, groups.rate(2)), groups.sum(2));
+    listing.LIN += 1;
+    total_line(rt, listing.LIN, doc_group_label(2, groups.rate(2)), groups.sum(2));
   }
-  st.LIN += 1;
+  listing.LIN += 1;
   const double TOTALBDI = groups.sum(0) + groups.sum(1) + groups.sum(2);
-  total_line(rt, st.LIN, kDocOverheadTotal, TOTALBDI);
-  st.LIN += 1;
-  const double T3 = st.T1 + groups.sum(0) + groups.sum(1) + groups.sum(2);
-  page_test(rt, st);
-  total_line(rt, st.LIN, kDocTotalWith, T3);
+  total_line(rt, listing.LIN, kDocOverheadTotal, TOTALBDI);
+  listing.LIN += 1;
+  // `T3`: the grand total with overhead.
+  const double total_with_overhead =
+      listing.total_without_overhead + groups.sum(0) + groups.sum(1) + groups.sum(2);
+  page_test(rt, listing);
+  total_line(rt, listing.LIN, kDocTotalWith, total_with_overhead);
   rt.printer.eject();
   return rt.printer.end_listing();
 }
 
 }  // namespace
 
-void CABDOC(Runtime& rt, DocListing& st) {
-  const Table& t = *st.table;
+void CABDOC(Runtime& rt, DocListing& listing) {
+  const Table& t = *listing.table;
   rt.printer.say(1, 2, doc_dashes());
   rt.printer.say(2, 2, doc_date_line(rt.today()));
-  rt.printer.say(3, 2, listing_title_line(st.PAG));
+  rt.printer.say(3, 2, listing_title_line(listing.PAG));
   rt.printer.say(4, 2, doc_dashes());
   rt.printer.say(5, 2, doc_budget_line(t.text("ORCAMENTO"), t.number("PERCENTUAL")));
   rt.printer.say(7, 1, doc_heading());
-  st.LIN = 8;
-  st.PAG += 1;
+  listing.LIN = 8;
+  listing.PAG += 1;
 }
 
 void RELDOC(Runtime& rt) {
@@ -154,10 +156,10 @@ void RELDOC(Runtime& rt) {
     complete = platform::with_error_dialog(
         rt,
         [&] {
-          DocListing st;
-          st.table = table;
-          st.ORCANT = table->text("ORCAMENTO");
-          return list_items(rt, st) && end_section(rt, st) && writing(rt);
+          DocListing listing;
+          listing.table = table;
+          listing.ORCANT = table->text("ORCAMENTO");
+          return list_items(rt, listing) && end_section(rt, listing) && writing(rt);
         },
         platform::kAllowDefault, false);
   }

@@ -26,8 +26,8 @@ struct DocListing {
   int LIN = 64;        // row of the next line; 64 so that the first item begins a page
   int PAG = 1;         // number that the next page header shows
   std::string ORCANT;  // the budget being listed
-  double T1 = 0;       // totals without overhead of every item listed so far
-  double T2 = 0;       // totals with overhead of the current budget
+  double total_without_overhead = 0;  // `T1`: totals without overhead of every item listed
+  double budget_total = 0;            // `T2`: totals with overhead of the current budget
   // The overhead-rate groups of the end section. They cover the rows of the item pass in
   // the same order, so they are gathered on that pass rather than on a second one.
   OverheadGroups groups;
@@ -47,6 +47,6 @@ void RELDOC(platform::Runtime& rt);
 // PERCENTUAL (a blank number and no discount at the end of the table), then sets LIN to 8
 // and adds 1 to PAG. It sends no separator of its own: its first position, row 1, gives one
 // whenever the channel stands below row 0.
-void CABDOC(platform::Runtime& rt, DocListing& st);
+void CABDOC(platform::Runtime& rt, DocListing& listing);
 
 }  // namespace reports

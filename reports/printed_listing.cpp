@@ -1,8 +1,10 @@
 #include "reports/printed_listing.h"
 
-#include "platform/base/format.h"
 #include "platform/forms/picture.h"
 #include "platform/run/error_dialog.h"
+#include "platform/run/printer_channel.h"
+#include "reports/item_row.h"
+#include "reports/listing_pictures.h"
 #include "reports/report_proposal.h"
 #include "shell/platform_calls.h"
 #include "tables/money.h"
@@ -25,20 +27,6 @@ constexpr const char* kCategoryTotal = "TOTAL CATEGORIA  :";
 constexpr const char* kBudgetTotal = "TOTAL ORCAM.:";
 constexpr const char* kGrandTotal = "TOTAL GERAL :";
 
-// The pictures of the listing's numbers, parsed once.
-const platform::NumericPicture& money_picture() {
-  static const auto p = platform::NumericPicture::parse("@E ###,###,###,###,###.##");
-  return p;
-}
-const platform::NumericPicture& quantity_picture() {
-  static const auto p = platform::NumericPicture::parse("@E ##,###,###.##");
-  return p;
-}
-const platform::NumericPicture& rate_picture() {
-  static const auto p = platform::NumericPicture::parse("@E ###.##");
-  return p;
-}
-
 // A raw mode byte through console output, copied to the printer by the echo.
 void send_mode_byte(PrinterChannel& p, char byte) {
   p.set_echo(true);
@@ -48,93 +36,103 @@ void send_mode_byte(PrinterChannel& p, char byte) {
 
 // A total line: the label at column 37, the value at column 57.
 void total_line(PrinterChannel& p, int row, const char* label, double value) {
-  p.say(row, 37, label);
-  p.say(row, 57, platform::format_picture(value, money_picture()));
+  LineNumbers numbers;
+  const platform::PlacedBytes texts[] = {{37, label},
+                                         {57, numbers.add(value, printed_amount_picture())}};
+  p.say_line(row, texts);
 }
 
-void page_test(Runtime& rt, PrintedListing& v) {
-  if (v.LIN >= 62) CABECALHO(rt, v);
+void page_test(Runtime& rt, PrintedListing& listing) {
+  if (listing.LIN >= 62) CABECALHO(rt, listing);
 }
 
-void detail_line(PrinterChannel& p, int row, const platform::Table& t, double TOTALCBDI) {
-  p.say(row, 1, t.text("NORDEM"));
-  p.say(row, 5, t.text("COMPOSICAO"));
-  p.say(row, 19, t.text("UNIDADE"));
-  p.say(row, 25, platform::format_picture(t.number("QUANTIDADE"), quantity_picture()));
-  p.say(row, 37, platform::format_picture(t.number("VALOR"), money_picture()));
-  p.say(row, 57, platform::format_picture(t.number("BDIN"), rate_picture()));
-  p.say(row, 65, platform::format_picture(TOTALCBDI, money_picture()));
+// The detail line of an item; `TOTALCBDI` is its total with overhead. The quantity ends
+// past column 37, so the price overprints its last character, as the layout has it.
+void detail_line(PrinterChannel& p, int row, const ItemRow& item, double TOTALCBDI,
+                 LineNumbers& numbers) {
+  numbers.clear();
+  const platform::PlacedBytes fields[] = {
+      {1, item.NORDEM},
+      {5, item.COMPOSICAO},
+      {19, item.UNIDADE},
+      {25, numbers.add(item.QUANTIDADE, quantity_picture())},
+      {37, numbers.add(item.VALOR, printed_amount_picture())},
+      {57, numbers.add(item.BDIN, rate_picture())},
+      {65, numbers.add(TOTALCBDI, printed_amount_picture())},
+  };
+  p.say_line(row, fields);
 }
 
-bool same_category(const std::string& a, const std::string& b) {
+bool same_category(std::string_view a, std::string_view b) {
   return a.substr(0, 2) == b.substr(0, 2);
 }
 
 // The row pass and the closing totals, on the printer channel.
 void print_rows(Runtime& rt, platform::Table& t) {
   PrinterChannel& p = rt.printer;
-  PrintedListing v;
-  v.ORCANT = t.text("ORCAMENTO");
-  v.COMPANT = t.text("COMPOSICAO");
+  const ItemColumns columns(t);
+  LineNumbers numbers;
+  PrintedListing listing;
+  listing.ORCANT = t.text("ORCAMENTO");
+  listing.COMPANT = t.text("COMPOSICAO");
   for (; !t.eof(); t.skip()) {
-    page_test(rt, v);
-    const std::string ORCAMENTO = t.text("ORCAMENTO");
-    if (ORCAMENTO != v.ORCANT) {
-      ++v.LIN;
-      total_line(p, v.LIN, kCategoryTotal, v.T1);
-      ++v.LIN;
-      total_line(p, v.LIN, kBudgetTotal, v.T2);
-      v.T1 = 0;
-      v.T2 = 0;
-      v.ORCANT = ORCAMENTO;
-      v.COMPANT = t.text("COMPOSICAO");
-      CABECALHO(rt, v);
+    page_test(rt, listing);
+    const ItemRow item(t, columns);
+    if (item.ORCAMENTO != listing.ORCANT) {
+      ++listing.LIN;
+      total_line(p, listing.LIN, kCategoryTotal, listing.category_total);
+      ++listing.LIN;
+      total_line(p, listing.LIN, kBudgetTotal, listing.budget_total);
+      listing.category_total = 0;
+      listing.budget_total = 0;
+      listing.ORCANT = item.ORCAMENTO;
+      listing.COMPANT = item.COMPOSICAO;
+      CABECALHO(rt, listing);
     }
-    const std::string COMPOSICAO = t.text("COMPOSICAO");
-    if (!same_category(COMPOSICAO, v.COMPANT)) {
-      ++v.LIN;
-      page_test(rt, v);
-      total_line(p, v.LIN, kCategoryTotal, v.T1);
-      v.LIN += 2;
-      v.T1 = 0;
-      v.COMPANT = COMPOSICAO;
+    if (!same_category(item.COMPOSICAO, listing.COMPANT)) {
+      ++listing.LIN;
+      page_test(rt, listing);
+      total_line(p, listing.LIN, kCategoryTotal, listing.category_total);
+      listing.LIN += 2;
+      listing.category_total = 0;
+      listing.COMPANT = item.COMPOSICAO;
     }
-    const tables::ItemTotals totals = tables::item_totals(t);
-    detail_line(p, v.LIN, t, totals.with_overhead);
-    v.T1 += totals.with_overhead;
-    v.T2 += totals.with_overhead;
-    v.T3 += totals.with_overhead;
-    ++v.LIN;
+    const tables::ItemTotals totals = tables::item_totals(item.VALOR, item.QUANTIDADE, item.BDIN);
+    detail_line(p, listing.LIN, item, totals.with_overhead, numbers);
+    listing.category_total += totals.with_overhead;
+    listing.budget_total += totals.with_overhead;
+    listing.grand_total += totals.with_overhead;
+    ++listing.LIN;
   }
-  ++v.LIN;
-  page_test(rt, v);
-  total_line(p, v.LIN, kCategoryTotal, v.T1);
-  v.LIN += 2;
-  page_test(rt, v);
-  total_line(p, v.LIN, kBudgetTotal, v.T2);
-  v.LIN += 2;
-  page_test(rt, v);
-  total_line(p, v.LIN, kGrandTotal, v.T3);
+  ++listing.LIN;
+  page_test(rt, listing);
+  total_line(p, listing.LIN, kCategoryTotal, listing.category_total);
+  listing.LIN += 2;
+  page_test(rt, listing);
+  total_line(p, listing.LIN, kBudgetTotal, listing.budget_total);
+  listing.LIN += 2;
+  page_test(rt, listing);
+  total_line(p, listing.LIN, kGrandTotal, listing.grand_total);
   p.eject();
   p.end_listing();
 }
 
 }  // namespace
 
-void CABECALHO(Runtime& rt, PrintedListing& v) {
+void CABECALHO(Runtime& rt, PrintedListing& listing) {
   PrinterChannel& p = rt.printer;
   const std::string hyphens(60, '-');
   p.eject();
   send_mode_byte(p, kDC2);
   p.say(1, 2, std::string{kEsc, 'E'} + hyphens);  // emphasized printing on
   p.say(2, 2, "DATA : " + rt.today());
-  p.say(3, 2, listing_title_line(v.PAG));
+  p.say(3, 2, listing_title_line(listing.PAG));
   p.say(4, 2, hyphens + std::string{kEsc, 'F'});  // emphasized printing off
   send_mode_byte(p, kSI);
   p.say(5, 2, "NUMERO DO ORCAMENTO: " + rt.tables.table().text("ORCAMENTO"));
   p.say(7, 1, "SEQ  COMPOSICAO   UNID     QUANTIDADE      BDI          PRECO               TOTAL");
-  v.LIN = 8;
-  ++v.PAG;
+  listing.LIN = 8;
+  ++listing.PAG;
 }
 
 void RELAT1(Runtime& rt) {

@@ -11,14 +11,14 @@ namespace reports {
 
 // The listing's variables, shared by RELAT1 and its page header CABECALHO.
 struct PrintedListing {
-  double T1 = 0;        // category total (totals with overhead of the current category run)
-  double T2 = 0;        // budget total
-  double T3 = 0;        // grand total
-  int LIN = 64;         // the printer row of the next line; CABECALHO sets it to 8
-  int PAG = 1;          // the number the next page header shows
-  std::string ORCANT;   // the budget being listed
-  std::string COMPANT;  // the code that began the current category run (its first two
-                        // characters are compared)
+  double category_total = 0;  // `T1`: the totals with overhead of the current category run
+  double budget_total = 0;    // `T2`: the totals with overhead of the current budget
+  double grand_total = 0;     // `T3`: the totals with overhead of every row listed
+  int LIN = 64;               // the printer row of the next line; CABECALHO sets it to 8
+  int PAG = 1;                // the number the next page header shows
+  std::string ORCANT;         // the budget being listed
+  std::string COMPANT;        // the code that began the current category run (its first two
+                              // characters are compared)
 };
 
 // Asks for a proposal ("QUAL O ORCAMENTO? "), opens it with the index "indice", asks
@@ -35,6 +35,6 @@ void RELAT1(platform::Runtime& rt);
 // emphasized title block on rows 1 to 4 with today's date and the page number, SI, the
 // budget number of the current row on row 5 and the column heading on row 7; then LIN := 8
 // and PAG := PAG + 1.
-void CABECALHO(platform::Runtime& rt, PrintedListing& vars);
+void CABECALHO(platform::Runtime& rt, PrintedListing& listing);
 
 }  // namespace reports

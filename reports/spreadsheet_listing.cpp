@@ -10,6 +10,7 @@
 #include "platform/print/command.h"
 #include "platform/run/error_dialog.h"
 #include "platform/table/table.h"
+#include "reports/item_row.h"
 #include "reports/overhead_groups.h"
 #include "reports/report_proposal.h"
 #include "shell/dialogs.h"
@@ -22,6 +23,7 @@
 namespace reports {
 
 using platform::format_fixed;
+using platform::format_fixed_to;
 using platform::Runtime;
 using platform::Table;
 
@@ -35,9 +37,9 @@ const std::string kColumnHeader =
 // Rows that GRAVANDO holds before it writes them, in bytes.
 constexpr size_t kBatchBytes = 256 * 1024;
 
-void append(Runtime& rt, XlsListing& run, std::string line) {
-  run.LINHA = std::move(line);
-  GRAVANDO(rt, run);
+void append(Runtime& rt, XlsListing& listing, std::string_view line) {
+  listing.LINHA.assign(line);
+  GRAVANDO(rt, listing);
 }
 
 // The column that only this listing reads besides those the reports share.
@@ -46,18 +48,28 @@ bool has_number_column(const Table& t, const char* name) {
   return c && (c->type == 'N' || c->type == 'F');
 }
 
-std::string money(double v) { return format_fixed(v, 17, 2); }
+constexpr int kMoneyWidth = 17;
 
-std::string detail_line(const Table& t, const tables::ItemTotals& item) {
-  std::string line = t.text("NORDEM");
-  line.append(5, ' ').append(t.text("COMPOSICAO"));
-  line.append(3, ' ').append(t.text("UNIDADE"));
-  line.append(13, ' ').append(format_fixed(t.number("QUANTIDADE"), 10, 2));
-  line.append(13, ' ').append(money(t.number("VALOR")));
-  line.append(1, ' ').append(money(item.without_overhead));
-  line.append(2, ' ').append(format_fixed(t.number("BDIN"), 6, 2));
-  line.append(money(item.with_overhead));
-  return line;
+std::string money(double v) { return format_fixed(v, kMoneyWidth, 2); }
+
+// Appends `blanks` blanks and the value as fixed-width text to the line.
+void append_fixed(std::string& line, std::size_t blanks, double value, int width) {
+  line.append(blanks, ' ');
+  const std::size_t at = line.size();
+  line.append(static_cast<std::size_t>(width), ' ');
+  format_fixed_to(value, width, 2, line.data() + at);
+}
+
+// The item line of a row, built in `line` (its room kept from row to row).
+void detail_line(std::string& line, const ItemRow& row, const tables::ItemTotals& item) {
+  line.assign(row.NORDEM);
+  line.append(5, ' ').append(row.COMPOSICAO);
+  line.append(3, ' ').append(row.UNIDADE);
+  append_fixed(line, 13, row.QUANTIDADE, 10);
+  append_fixed(line, 13, row.VALOR, kMoneyWidth);
+  append_fixed(line, 1, item.without_overhead, kMoneyWidth);
+  append_fixed(line, 2, row.BDIN, 6);
+  append_fixed(line, 0, item.with_overhead, kMoneyWidth);
 }
 
 // Every line after the confirmation, in one pass over the rows in "indice" order: the
@@ -65,90 +77,99 @@ std::string detail_line(const Table& t, const tables::ItemTotals& item) {
 // the same pass; they come out as a second pass over the same rows would give them.
 void write_listing(Runtime& rt) {
   Table& t = rt.tables.table();
-  XlsListing run;
+  const ItemColumns columns(t);
+  XlsListing listing;
   OverheadGroups groups;
-  double T1 = 0, T2 = 0;
+  double total_without_overhead = 0;  // `T1`: over the whole proposal
+  double budget_total = 0;            // `T2`: totals with overhead of the current budget
   std::string ORCANT = t.text("ORCAMENTO");
-  CABECXLS(rt, run);
+  CABECXLS(rt, listing);
   for (; !t.eof(); t.skip()) {
-    std::string orcamento = t.text("ORCAMENTO");
-    if (orcamento != ORCANT) {
-      append(rt, run, "TOTAL ORCAM.........: " + money(T2));
-      T2 = 0;
-      append(rt, run, kBlankLine);
-      append(rt, run, "NUMERO DO ORCAMENTO: " + orcamento);
-      ORCANT = std::move(orcamento);
-      append(rt, run, kColumnHeader);
+    const ItemRow row(t, columns);
+    if (row.ORCAMENTO != ORCANT) {
+      append(rt, listing, "TOTAL ORCAM.........: " + money(budget_total));
+      budget_total = 0;
+      append(rt, listing, kBlankLine);
+      ORCANT = row.ORCAMENTO;
+      append(rt, listing, "NUMERO DO ORCAMENTO: " + ORCANT);
+      append(rt, listing, kColumnHeader);
     }
-    const tables::ItemTotals item = tables::item_totals(t);
-    append(rt, run, detail_line(t, item));
-    T1 += item.without_overhead;
-    T2 += item.with_overhead;
-    groups.add(t.number("BDIN"), item.overhead);
+    const tables::ItemTotals item = tables::item_totals(row.VALOR, row.QUANTIDADE, row.BDIN);
+    detail_line(listing.LINHA, row, item);
+    GRAVANDO(rt, listing);
+    total_without_overhead += item.without_overhead;
+    budget_total += item.with_overhead;
+    groups.add(row.BDIN, item.overhead);
   }
 
-  append(rt, run, "TOTAL ORCAM...............: " + money(T2));
-  append(rt, run, kBlankLine);
-  append(rt, run, kBlankLine);
-  append(rt, run, "TOTAL GERAL SEM BDI.......: " + money(T1));
-  append(rt, run, kBlankLine);
+  append(rt, listing, "TOTAL ORCAM...............: " + money(budget_total));
+  append(rt, listing, kBlankLine);
+  append(rt, listing, kBlankLine);
+  append(rt, listing, "TOTAL GERAL SEM BDI.......: " + money(total_without_overhead));
+  append(rt, listing, kBlankLine);
 
   static const char* const kLabels[3] = {"BDI Padrao      (", "BDI Diferencial (",
                                          "BDI Fantasma    ("};
   const std::string dots = ")................: ";
   for (int i = 0; i < 3; ++i) {
     if (i > 0 && groups.rate(i) == 0) continue;
-    append(rt, run,
-           kLabels[i] + rate_text(groups.rate(i)) + dots + money(groups.sum(i)));
+    append(rt, listing, kLabels[i] + rate_text(groups.rate(i)) + dots + money(groups.sum(i)));
   }
   const double TOTALBDI = groups.sum(0) + groups.sum(1) + groups.sum(2);
-  append(rt, run, "Total de BDI    (" + std::string(6, ' ') + dots + money(TOTALBDI));
-  append(rt, run, kBlankLine);
-  const double T3 = T1 + groups.sum(0) + groups.sum(1) + groups.sum(2);
-  append(rt, run, "TOTAL GERAL COM BDI.......: " + money(T3));
-  flush_listing(rt, run);
+  append(rt, listing, "Total de BDI    (" + std::string(6, ' ') + dots + money(TOTALBDI));
+  append(rt, listing, kBlankLine);
+  // `T3`: the grand total with overhead.
+  const double total_with_overhead =
+      total_without_overhead + groups.sum(0) + groups.sum(1) + groups.sum(2);
+  append(rt, listing, "TOTAL GERAL COM BDI.......: " + money(total_with_overhead));
+  flush_listing(rt, listing);
 }
 
 }  // namespace
 
-void GRAVANDO(Runtime& rt, XlsListing& run) {
+void GRAVANDO(Runtime& rt, XlsListing& listing) {
   rt.tables.select(2);
-  const Table& exported = rt.tables.table();
-  const platform::Column* drux = exported.column("DRUX");
-  if (!drux)
-    throw platform::TableError("A tabela " + exported.file_name() + " nao tem a coluna DRUX.");
-  size_t length = 1;
-  for (const platform::Column& c : exported.columns())
-    length = std::max(length, static_cast<size_t>(c.offset + c.width));
-  std::string row(length, ' ');
-  const auto width = static_cast<size_t>(drux->width);
-  row.replace(static_cast<size_t>(drux->offset), std::min(run.LINHA.size(), width), run.LINHA, 0,
-              width);
-  run.pending += row;
+  if (listing.row_length == 0) {
+    // The export table's row, looked up on the first line: the table stays the same.
+    const Table& exported = rt.tables.table();
+    const platform::Column* drux = exported.column("DRUX");
+    if (!drux)
+      throw platform::TableError("A tabela " + exported.file_name() + " nao tem a coluna DRUX.");
+    size_t length = 1;
+    for (const platform::Column& c : exported.columns())
+      length = std::max(length, static_cast<size_t>(c.offset + c.width));
+    listing.line_offset = static_cast<size_t>(drux->offset);
+    listing.line_width = static_cast<size_t>(drux->width);
+    listing.row_length = length;
+  }
+  const size_t at = listing.pending.size();
+  listing.pending.append(listing.row_length, ' ');
+  listing.LINHA.copy(listing.pending.data() + at + listing.line_offset,
+                     std::min(listing.LINHA.size(), listing.line_width));
   rt.tables.select(1);
-  if (run.pending.size() >= kBatchBytes) flush_listing(rt, run);
+  if (listing.pending.size() >= kBatchBytes) flush_listing(rt, listing);
 }
 
-void flush_listing(Runtime& rt, XlsListing& run) {
+void flush_listing(Runtime& rt, XlsListing& listing) {
   rt.tables.select(2);
   platform::with_error_dialog(
-      rt, [&] { rt.tables.table().append_rows(run.pending); }, platform::kAllowRetry);
-  run.pending.clear();
+      rt, [&] { rt.tables.table().append_rows(listing.pending); }, platform::kAllowRetry);
+  listing.pending.clear();
   rt.tables.select(1);
 }
 
-void CABECXLS(Runtime& rt, XlsListing& run) {
+void CABECXLS(Runtime& rt, XlsListing& listing) {
   const Table& t = rt.tables.table();
   const std::string hyphens(126, '-');
-  append(rt, run, hyphens);
-  append(rt, run, "DATA : " + rt.today());
-  append(rt, run, listing_title_line(run.PAG));
-  append(rt, run, hyphens);
-  append(rt, run,
+  append(rt, listing, hyphens);
+  append(rt, listing, "DATA : " + rt.today());
+  append(rt, listing, listing_title_line(listing.PAG));
+  append(rt, listing, hyphens);
+  append(rt, listing,
          "NUMERO DO ORCAMENTO: " + t.text("ORCAMENTO") +
              "       Desconto: " + format_fixed(t.number("PERCENTUAL"), 6, 2));
-  append(rt, run, kColumnHeader);
-  run.PAG += 1;
+  append(rt, listing, kColumnHeader);
+  listing.PAG += 1;
 }
 
 std::string closing_note(const std::string& file, const std::string& folder) {

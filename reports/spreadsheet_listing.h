@@ -3,6 +3,7 @@
 // characters), which is then given the ".xls" name and opened with the opener setting.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/run/runtime.h"
@@ -14,6 +15,11 @@ struct XlsListing {
   int PAG = 1;          // the page number that the header shows (always 1: one header)
   std::string LINHA;    // the next line to append
   std::string pending;  // rows appended and not yet written to the file
+  // The export table's row: its length, and where its column DRUX stands in it (looked up
+  // by the first GRAVANDO; 0 until then).
+  std::size_t row_length = 0;
+  std::size_t line_offset = 0;
+  std::size_t line_width = 0;
 };
 
 // Asks "QUAL O ORCAMENTO? " (row 10) and, for a number that is not blank, creates or empties
@@ -27,19 +33,19 @@ struct XlsListing {
 // not reported: the file is there all the same.
 void RELATXLS(platform::Runtime& rt);
 
-// Appends the six header lines: hyphens, the date, the title with run.PAG, hyphens, the
+// Appends the six header lines: hyphens, the date, the title with listing.PAG, hyphens, the
 // budget number with the discount (ORCAMENTO and PERCENTUAL of the current row of work area
-// 1), and the column header; then adds 1 to run.PAG.
-void CABECXLS(platform::Runtime& rt, XlsListing& run);
+// 1), and the column header; then adds 1 to listing.PAG.
+void CABECXLS(platform::Runtime& rt, XlsListing& listing);
 
-// Appends run.LINHA, cut or blank-padded to 130 characters, as a new row of the export table
+// Appends listing.LINHA, cut or blank-padded to 130 characters, as a new row of the export table
 // in work area 2, and selects work area 1 (whatever was selected before). The rows are
 // written to the file in batches of many rows; flush_listing() writes the rest.
-void GRAVANDO(platform::Runtime& rt, XlsListing& run);
+void GRAVANDO(platform::Runtime& rt, XlsListing& listing);
 
 // Writes the rows that GRAVANDO holds back into the export table in work area 2, and
 // selects work area 1. A failed write goes to the error dialog (Retry writes again).
-void flush_listing(platform::Runtime& rt, XlsListing& run);
+void flush_listing(platform::Runtime& rt, XlsListing& listing);
 
 // The closing note for the file that holds the listing, in the folder: "O arquivo se
 // chamará: " + file + " na pasta " + folder, the folder (UTF-8 as the system gives it;

@@ -1,7 +1,6 @@
 #include "tables/money.h"
 
 #include <cmath>
-#include <string>
 
 #include "platform/base/format.h"
 #include "platform/table/table.h"
@@ -10,8 +9,8 @@ namespace tables {
 
 double TRUNCAR(double NUMERO, int TAMANHO, int DECIMAIS) {
   const double VALTRUNC = 0.499 / std::pow(10.0, DECIMAIS);
-  const std::string CARACT = platform::format_fixed(NUMERO - VALTRUNC, TAMANHO, DECIMAIS);
-  const double NUMBER = platform::text_to_number(CARACT);
+  // The fixed-width text CARACT read back, without building it.
+  const double NUMBER = platform::fixed_value(NUMERO - VALTRUNC, TAMANHO, DECIMAIS);
   return NUMBER == 0 ? 0.0 : NUMBER;
 }
 

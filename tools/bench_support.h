@@ -1,10 +1,12 @@
 // What the benchmarks in tools/ share: the command line ("[rows ...] [--dir FOLDER]" and a
 // benchmark's own switches), the work folder, generated proposal tables, a step timed in a
-// process of its own with its peak memory (maximum resident set), best of three, and the
-// `LC_ALL=C sort` baseline. A run that fails ends the benchmark with a message and status 1.
+// process of its own with its peak memory (maximum resident set), best of three or the
+// median of alternating pairs against it, and the `LC_ALL=C sort` baseline. A run that fails
+// ends the benchmark with a message and status 1.
 #pragma once
 
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,12 +21,14 @@
 #include <exception>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "platform/console/headless_terminal.h"
 #include "platform/table/table.h"
 
 extern char** environ;
@@ -37,10 +41,12 @@ namespace bench {
   std::exit(1);
 }
 
-// One timed run: wall time and peak memory.
+// One timed run: wall time and peak memory; for a listing also the part of the time from
+// the confirmation to its end (the whole time when the run does not tell it).
 struct Run {
   double seconds = 0;
   long peak_kib = 0;
+  double listing_seconds = 0;
 
   double peak_mb() const { return peak_kib / 1024.0; }
 };
@@ -254,6 +260,156 @@ Run best_of_three(Timed timed, const Args&... args) {
     if (r.peak_kib > best.peak_kib) best.peak_kib = r.peak_kib;
   }
   return best;
+}
+
+// Writes a proposal of n rows and the file of its rows, one per line, each row's overhead
+// rate drawn by `rate(draw)`. As delivered, the rows come budget by budget (3000 items each,
+// in runs of 150 items per category) in item order, but one row in a hundred is an item added
+// later, at the end of the table, so that row order and index order differ (as in the sample
+// proposal). Shuffled: every row's budget, item and category drawn at random, so the index
+// order jumps on every row.
+template <typename Rate>
+void write_listing_proposal(const std::string& table, const std::string& lines, std::uint32_t n,
+                            bool shuffled, const char* description, Rate rate) {
+  Draw num;
+  LinesFile out(lines);
+  write_proposal(table, n, [&](char* r, std::uint32_t k) {
+    int budget = 1 + static_cast<int>(k / 3000), item = 1 + static_cast<int>(k % 3000);
+    int category = 1 + static_cast<int>(k % 3000) / 150;
+    if (shuffled) {
+      budget = 1 + num(300);
+      item = 1 + num(9999);
+      category = 1 + num(20);
+    } else if (num(100) == 0) {
+      budget = 1 + num(static_cast<int>(n / 3000) + 1);
+      item = 3001 + num(6999);
+      category = 1 + num(20);
+    }
+    char key[256], amounts[256];
+    std::snprintf(key, sizeof key, "%06d%04d%02d.%03d.%03d   ", budget, item, category, num(1000),
+                  num(1000));
+    const double bdin = rate(num);
+    std::snprintf(amounts, sizeof amounts, "%12.2f%14.2f%6.2f%6.2f%6.2f", num(100000) / 100.0,
+                  num(1000000) / 100.0, bdin, bdin, 4.27);
+    put_row(r, key, description, amounts);
+    out.line(r + 1, kProposalTextLength);
+  });
+}
+
+// A headless terminal that notes the moment its confirmation key is read: the read that
+// leaves `keys_after` keys queued (the keys a listing reads after its confirmation).
+class ConfirmTerminal : public platform::HeadlessTerminal {
+ public:
+  explicit ConfirmTerminal(std::size_t keys_after) : keys_after_(keys_after) {}
+
+  std::optional<int> read_key(double limit_seconds) override {
+    std::optional<int> key = HeadlessTerminal::read_key(limit_seconds);
+    if (key && !confirmed_ && pending() == keys_after_) {
+      confirmed_ = true;
+      at_ = std::chrono::steady_clock::now();
+    }
+    return key;
+  }
+
+  bool confirmed() const { return confirmed_; }
+  // The seconds from the confirmation to now.
+  double since_confirmation() const { return since(at_); }
+
+ private:
+  std::size_t keys_after_;
+  bool confirmed_ = false;
+  std::chrono::steady_clock::time_point at_{};
+};
+
+// Times a listing in a child process: `step(terminal)` queues the keys of a listing on the
+// terminal and runs it; the keys after the confirmation key number `keys_after`. The run's
+// listing_seconds go from the reading of the confirmation key to the step's end.
+template <typename Step>
+Run time_listing_in_child(std::size_t keys_after, Step step) {
+  // One double shared with the child, for the time it measures itself.
+  void* shared =
+      ::mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) fail("cannot share memory with a timed run");
+  auto* listing_seconds = static_cast<double*>(shared);
+  *listing_seconds = -1;
+  Run r = time_in_child([&] {
+    ConfirmTerminal term(keys_after);
+    step(term);
+    if (!term.confirmed()) fail("the listing was not confirmed");
+    *listing_seconds = term.since_confirmation();
+  });
+  r.listing_seconds = *listing_seconds;
+  ::munmap(shared, sizeof(double));
+  if (r.listing_seconds < 0) fail("a timed listing did not tell its time");
+  return r;
+}
+
+// Five pairs of a listing and `LC_ALL=C sort` of the same rows, alternating which of the two
+// runs first, so that a machine busy with other work weighs on both alike.
+struct Paired {
+  double listing = 0;         // median time from the confirmation to the end
+  double whole = 0;           // median time of the whole listing process
+  double sort = 0;            // median time of sort
+  double ratio = 0;           // median of the pairs' listing / sort
+  double whole_ratio = 0;     // median of the pairs' whole / sort
+  long listing_peak_kib = 0;  // the largest of the five listings
+  long sort_peak_kib = 0;
+
+  double listing_peak_mb() const { return listing_peak_kib / 1024.0; }
+  double sort_peak_mb() const { return sort_peak_kib / 1024.0; }
+};
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// `timed_listing()` against sort of `lines` into `sorted`, five alternating pairs.
+template <typename TimedListing>
+Paired paired_with_sort(TimedListing timed_listing, const std::string& lines,
+                        const std::string& sorted) {
+  constexpr int kPairs = 5;
+  std::vector<double> listing, whole, sort, ratio, whole_ratio;
+  Paired p;
+  for (int i = 0; i < kPairs; ++i) {
+    Run l, s;
+    if (i % 2 == 0) {
+      l = timed_listing();
+      s = time_sort(lines, sorted);
+    } else {
+      s = time_sort(lines, sorted);
+      l = timed_listing();
+    }
+    listing.push_back(l.listing_seconds);
+    whole.push_back(l.seconds);
+    sort.push_back(s.seconds);
+    ratio.push_back(l.listing_seconds / s.seconds);
+    whole_ratio.push_back(l.seconds / s.seconds);
+    p.listing_peak_kib = std::max(p.listing_peak_kib, l.peak_kib);
+    p.sort_peak_kib = std::max(p.sort_peak_kib, s.peak_kib);
+  }
+  p.listing = median(listing);
+  p.whole = median(whole);
+  p.sort = median(sort);
+  p.ratio = median(ratio);
+  p.whole_ratio = median(whole_ratio);
+  return p;
+}
+
+// The targets of a listing on 1 000 000 rows, from its confirmation to its end against sort
+// of the same rows: delivered rows at most 1.0 x, shuffled rows at most 1.2 x.
+inline double listing_target(bool shuffled) { return shuffled ? 1.2 : 1.0; }
+
+// The heading and a line of a listing benchmark's table.
+inline void print_paired_heading() {
+  std::printf("%10s %-9s %11s %9s %9s %7s %7s %10s %9s %9s\n", "rows", "order", "listing (s)",
+              "whole (s)", "sort (s)", "ratio", "whole x", "list MB", "sort MB", "file MB");
+}
+inline void print_paired(std::uint32_t n, bool shuffled, const Paired& p, double file_size_mb) {
+  std::printf("%10u %-9s %11.3f %9.3f %9.3f %7.2f %7.2f %10.1f %9.1f %9.1f\n", n,
+              shuffled ? "shuffled" : "delivered", p.listing, p.whole, p.sort, p.ratio,
+              p.whole_ratio, p.listing_peak_mb(), p.sort_peak_mb(), file_size_mb);
 }
 
 }  // namespace bench

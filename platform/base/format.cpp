@@ -1,5 +1,6 @@
 #include "platform/base/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -125,114 +126,290 @@ void split_digits(std::uint64_t v, std::uint8_t* out) {
   half(static_cast<std::uint32_t>(v % 100000000), out + 9, 8);
 }
 
-}  // namespace
+// --- the quick path ---
 
-std::string format_fixed(double value, int width, int decimals) {
-  if (width <= 0) return {};
-  const int d = decimals < 0 ? 0 : decimals;
-  // Positions for the integer part and its sign.
-  const long long positions = d > 0 ? static_cast<long long>(width) - d - 1 : width;
-  if (!std::isfinite(value) || positions < 0) return std::string(static_cast<size_t>(width), '*');
+// 10^k as a double, exact, for k from 0 to 22.
+constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-  const bool negative = std::signbit(value);
-  const double magnitude = std::fabs(value);
+// The magnitude of the text's digits as a whole number of units of its last decimal (12345
+// for 123.45 at 2 decimals) by one multiplication, when the rule surely rounds it the same
+// way: the magnitude times 10^decimals below 10^15 and not within a relative 10^-12 of a
+// half unit. The rule's 16 significant digits and the multiplication each move the product
+// by less than 10^-15 of it, so outside that margin both round to the same whole number and
+// no dropped part can be the rule's 4 followed by 9s. False otherwise: the exact steps
+// decide.
+bool quick_units(double magnitude, int decimals, std::uint64_t& units) {
+  if (decimals > 22) return false;
+  const double scaled = magnitude * kExactPow10[decimals];
+  if (!(scaled < 1e15)) return false;
+  const auto whole = static_cast<std::uint64_t>(scaled);
+  const double rest = scaled - static_cast<double>(whole);  // exact
+  const double margin = 1e-12 * (scaled > 1 ? scaled : 1);
+  if (std::fabs(rest - 0.5) <= margin) return false;
+  units = whole + (rest > 0.5 ? 1 : 0);
+  return true;
+}
 
-  // The digits shown, at places top down to -d; one spare position in front takes the
-  // carry of the rounding.
-  int top = 0;
+int digits_right(std::uint64_t v, int at_least, char* end) {
+  // Two digits at a time from a table of the hundred pairs.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* p = end;
+  while (v >= 100) {
+    const auto pair = static_cast<std::size_t>(v % 100) * 2;
+    v /= 100;
+    *--p = kPairs[pair + 1];
+    *--p = kPairs[pair];
+  }
+  if (v >= 10) {
+    *--p = kPairs[v * 2 + 1];
+    *--p = kPairs[v * 2];
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  while (end - p < at_least) *--p = '0';
+  return static_cast<int>(end - p);
+}
+
+// Writes the text of a magnitude of `units` units of the last decimal into out[0, width),
+// width being positions + decimals + 1 (positions alone without decimals):
+// the sign when `negative` and units is not 0, the integer part (at least its 0) right-aligned
+// in the positions, the point and the decimals. False, writing nothing, when sign and
+// integer digits need more than the positions (the exact steps then give the asterisks, or
+// the text whose lone 0 gives way).
+bool write_units(std::uint64_t units, bool negative, int decimals, long long positions, char* out) {
+  const bool sign = negative && units != 0;
+  char digits[24];  // units, right-aligned, with at least decimals + 1 digits
+  const int n = digits_right(units, decimals + 1, digits + sizeof digits);
+  const char* first = digits + sizeof digits - n;
+  const int int_digits = n - decimals;
+  const int lead = int_digits + (sign ? 1 : 0);
+  if (lead > positions) return false;
+  // Blanks, sign and integer part fill the positions; the point and decimals the rest.
+  const auto blanks = static_cast<std::size_t>(positions - lead);
+  std::memset(out, ' ', blanks);
+  char* p = out + blanks;
+  if (sign) *p++ = '-';
+  std::memcpy(p, first, static_cast<std::size_t>(int_digits));
+  p += int_digits;
+  if (decimals > 0) {
+    *p++ = '.';
+    std::memcpy(p, first + int_digits, static_cast<std::size_t>(decimals));
+  }
+  return true;
+}
+
+// --- the exact steps ---
+
+// A finite value's magnitude to 16 significant digits, d0.d1...d15 x 10^exponent, rounded
+// half away from zero from its first 17 digits, cut, which the rounding at the last decimal
+// looks at again. Zero has every digit 0 and the exponent 0.
+struct Significant {
+  std::uint8_t digits[16] = {};
   int exponent = 0;
-  std::uint8_t sig[16] = {};  // the value to 16 significant digits, half away from zero
-  LeadingDigits t{};
   std::uint8_t cut[17] = {};  // the first 17 significant digits, cut
-  if (magnitude != 0) {
-    t = leading_digits(magnitude);
-    split_digits(t.digits, cut);
-    std::memcpy(sig, cut, sizeof sig);
-    exponent = t.exponent;
-    if (cut[16] >= 5) {
-      int i = 16;
-      while (i > 0 && ++sig[i - 1] == 10) sig[--i] = 0;
-      if (i == 0) {  // 9999999999999999 became 10000000000000000
-        sig[0] = 1;
-        ++exponent;
-      }
-    }
-    top = exponent > 0 ? exponent : 0;
-    // A first digit above the integer positions never fits, whatever the rounding.
-    if (exponent > 0 && exponent + 1 > positions)
-      return std::string(static_cast<size_t>(width), '*');
-  }
-  const auto count = static_cast<std::size_t>(top) + 1 + static_cast<std::size_t>(d);
-  std::uint8_t small[64];
-  std::vector<std::uint8_t> large;
-  std::uint8_t* shown = small + 1;
-  if (count + 1 > sizeof small) {
-    large.resize(count + 1);
-    shown = large.data() + 1;
-  }
-  // Significant digit i stands at place exponent - i.
-  auto digit_at = [&](long long place) -> std::uint8_t {
-    const long long i = exponent - place;
-    return (magnitude != 0 && i >= 0 && i < 16) ? sig[i] : 0;
-  };
-  for (std::size_t k = 0; k < count; ++k) shown[k] = digit_at(top - static_cast<long long>(k));
+  int cut_exponent = 0;       // one below `exponent` when the rounding made a new first digit
+};
 
-  bool round_up = false;
-  const long long first_dropped = static_cast<long long>(exponent) + d + 1;  // place -d - 1
-  if (magnitude != 0 && first_dropped >= 0 && first_dropped < 16) {
-    const auto f = static_cast<int>(first_dropped);
-    if (sig[f] >= 5) {
-      round_up = true;
-    } else if (exponent == t.exponent && cut[f] == 4 && cut[16] >= 2) {
-      // A 4 followed by 9s up to the 16th digit and a 17th of 2 or more is a value a hair
-      // below a half and counts as one, when the text already shows a nonzero digit.
-      bool nines = true;
-      for (int i = f + 1; i < 16; ++i) nines = nines && cut[i] == 9;
-      bool shows_nonzero = false;
-      for (std::size_t k = 0; k < count; ++k) shows_nonzero = shows_nonzero || shown[k] != 0;
-      round_up = nines && shows_nonzero;
+Significant significant_digits(double magnitude) {
+  Significant s;
+  if (magnitude == 0) return s;
+  const LeadingDigits t = leading_digits(magnitude);
+  split_digits(t.digits, s.cut);
+  std::memcpy(s.digits, s.cut, sizeof s.digits);
+  s.exponent = s.cut_exponent = t.exponent;
+  if (s.cut[16] >= 5) {
+    int i = 16;
+    while (i > 0 && ++s.digits[i - 1] == 10) s.digits[--i] = 0;
+    if (i == 0) {  // 9999999999999999 became 10000000000000000
+      s.digits[0] = 1;
+      ++s.exponent;
     }
   }
-  std::size_t n = count;
-  if (round_up) {
-    std::size_t i = n;
-    while (i > 0 && ++shown[i - 1] == 10) shown[--i] = 0;
-    if (i == 0) {  // the carry ran out at the front
-      --shown;
-      shown[0] = 1;
-      ++n;
+  return s;
+}
+
+// The digits of the text before and after its rounding, one per place from the integer
+// part's first (the units at least) down to the last decimal, with a spare place in front
+// for a carry that runs out at the front.
+class ShownDigits {
+ public:
+  // Significant digit i stands at place exponent - i; places it does not reach are 0.
+  ShownDigits(const Significant& s, int decimals) {
+    const int top = s.exponent > 0 ? s.exponent : 0;
+    size_ = static_cast<std::size_t>(top) + 1 + static_cast<std::size_t>(decimals);
+    if (size_ + 1 > sizeof small_) {
+      large_.resize(size_ + 1);
+      first_ = large_.data() + 1;
     }
+    for (std::size_t k = 0; k < size_; ++k) {
+      const long long i = static_cast<long long>(s.exponent) - (top - static_cast<long long>(k));
+      first_[k] = (i >= 0 && i < 16) ? s.digits[i] : 0;
+    }
+  }
+  ShownDigits(const ShownDigits&) = delete;
+  ShownDigits& operator=(const ShownDigits&) = delete;
+
+  const std::uint8_t* begin() const { return first_; }
+  const std::uint8_t* end() const { return first_ + size_; }
+  std::size_t size() const { return size_; }
+  std::uint8_t operator[](std::size_t k) const { return first_[k]; }
+  bool any_nonzero() const {
+    return std::any_of(begin(), end(), [](std::uint8_t d) { return d != 0; });
   }
 
-  const std::size_t int_len = n - static_cast<std::size_t>(d);
-  std::size_t first = 0;  // the integer part without its leading zeros, at least one digit
+  // Adds one unit at the last place; a carry out of the first place takes the spare one.
+  void add_one_at_last() {
+    std::size_t i = size_;
+    while (i > 0 && ++first_[i - 1] == 10) first_[--i] = 0;
+    if (i == 0) {
+      --first_;
+      first_[0] = 1;
+      ++size_;
+    }
+  }
+
+ private:
+  std::uint8_t small_[64];
+  std::vector<std::uint8_t> large_;
+  std::uint8_t* first_ = small_ + 1;
+  std::size_t size_ = 0;
+};
+
+// Whether the text rounds up at its last decimal: the first dropped significant digit (at
+// place -decimals - 1) is 5 or more; or it is a 4 followed by 9s up to the 16th digit with a
+// 17th of 2 or more (a value a hair below a half, which counts as one) while the text
+// already shows a nonzero digit.
+bool rounds_up(const Significant& s, int decimals, const ShownDigits& shown) {
+  const long long first_dropped = static_cast<long long>(s.exponent) + decimals + 1;
+  if (first_dropped < 0 || first_dropped >= 16) return false;
+  const auto f = static_cast<int>(first_dropped);
+  if (s.digits[f] >= 5) return true;
+  if (s.exponent != s.cut_exponent || s.cut[f] != 4 || s.cut[16] < 2) return false;
+  for (int i = f + 1; i < 16; ++i)
+    if (s.cut[i] != 9) return false;
+  return shown.any_nonzero();
+}
+
+// Writes the rounded digits as the text, into out[0, width): the integer part without its
+// leading zeros (at least one digit) right-aligned in the positions after its sign (a minus
+// when `negative` and a digit is not 0), then the point and the decimals. When sign and
+// integer part need more than the positions, a lone 0 before the point gives way if that
+// makes room; otherwise the text is asterisks.
+void write_digits(const ShownDigits& shown, bool negative, int width, int decimals,
+                  long long positions, char* out) {
+  const std::size_t n = shown.size();
+  const std::size_t int_len = n - static_cast<std::size_t>(decimals);
+  std::size_t first = 0;
   while (first + 1 < int_len && shown[first] == 0) ++first;
-  bool nonzero = false;
-  for (std::size_t k = 0; k < n; ++k) nonzero = nonzero || shown[k] != 0;
-  const bool sign = negative && nonzero;
+  const bool sign = negative && shown.any_nonzero();
 
   std::size_t int_digits = int_len - first;
   std::size_t lead = int_digits + (sign ? 1 : 0);
   if (lead > static_cast<std::size_t>(positions)) {
-    // A lone 0 before the point gives way when there is no room for it.
-    if (d > 0 && int_digits == 1 && shown[first] == 0 &&
+    if (decimals > 0 && int_digits == 1 && shown[first] == 0 &&
         lead - 1 <= static_cast<std::size_t>(positions)) {
       int_digits = 0;
       --lead;
     } else {
-      return std::string(static_cast<size_t>(width), '*');
+      std::memset(out, '*', static_cast<std::size_t>(width));
+      return;
     }
   }
-  std::string out(static_cast<size_t>(width), ' ');
-  char* p = out.data() + (static_cast<std::size_t>(positions) - lead);
+  std::memset(out, ' ', static_cast<std::size_t>(width));
+  char* p = out + (static_cast<std::size_t>(positions) - lead);
   if (sign) *p++ = '-';
   for (std::size_t k = int_len - int_digits; k < int_len; ++k)
     *p++ = static_cast<char>('0' + shown[k]);
-  if (d > 0) {
+  if (decimals > 0) {
     *p++ = '.';
     for (std::size_t k = int_len; k < n; ++k) *p++ = static_cast<char>('0' + shown[k]);
   }
+}
+
+// The rule for a value whose shape is valid (width > 0, positions >= 0), into out[0, width).
+void format_valid(double value, int width, int decimals, long long positions, char* out) {
+  if (!std::isfinite(value)) {
+    std::memset(out, '*', static_cast<std::size_t>(width));
+    return;
+  }
+  const bool negative = std::signbit(value);
+  const double magnitude = std::fabs(value);
+  std::uint64_t units = 0;
+  if (quick_units(magnitude, decimals, units) &&
+      write_units(units, negative, decimals, positions, out))
+    return;
+
+  const Significant s = significant_digits(magnitude);
+  // A first digit above the integer positions never fits, whatever the rounding.
+  if (s.exponent > 0 && s.exponent + 1 > positions) {
+    std::memset(out, '*', static_cast<std::size_t>(width));
+    return;
+  }
+  ShownDigits shown(s, decimals);
+  if (rounds_up(s, decimals, shown)) shown.add_one_at_last();
+  write_digits(shown, negative, width, decimals, positions, out);
+}
+
+// Positions for the integer part and its sign; negative when the shape has no room for them.
+long long integer_positions(int width, int decimals) {
+  return decimals > 0 ? static_cast<long long>(width) - decimals - 1 : width;
+}
+
+}  // namespace
+
+void format_fixed_to(double value, int width, int decimals, char* out) {
+  if (width <= 0) return;
+  const int d = decimals < 0 ? 0 : decimals;
+  const long long positions = integer_positions(width, d);
+  if (positions < 0) {
+    std::memset(out, '*', static_cast<std::size_t>(width));
+    return;
+  }
+  format_valid(value, width, d, positions, out);
+}
+
+std::string format_fixed(double value, int width, int decimals) {
+  if (width <= 0) return {};
+  std::string out(static_cast<std::size_t>(width), ' ');
+  format_fixed_to(value, width, decimals, out.data());
   return out;
+}
+
+int write_digits_right(std::uint64_t v, int at_least, char* end) {
+  return digits_right(v, at_least, end);
+}
+
+bool quick_fixed_units(double value, int decimals, std::uint64_t& units) {
+  return std::isfinite(value) && quick_units(std::fabs(value), decimals < 0 ? 0 : decimals, units);
+}
+
+double fixed_value(double value, int width, int decimals) {
+  const int d = decimals < 0 ? 0 : decimals;
+  if (width > 0 && std::isfinite(value)) {
+    const long long positions = integer_positions(width, d);
+    std::uint64_t units = 0;
+    // The quick text is the sign, digits and point only: read back, it is the nearest
+    // double to units / 10^d, which one division of two exact doubles gives.
+    if (positions >= 0 && quick_units(std::fabs(value), d, units)) {
+      // Integer digits (at least the 0) and sign fit the positions when a position is left
+      // after the sign and the units stay below 10^(that room + d); units has at most 15
+      // digits.
+      const bool sign = std::signbit(value) && units != 0;
+      const long long room = positions - (sign ? 1 : 0);
+      if (room >= 1 &&
+          (room + d >= 15 || units < static_cast<std::uint64_t>(kExactPow10[room + d]))) {
+        if (units == 0) return 0.0;
+        const double magnitude = static_cast<double>(units) / kExactPow10[d];
+        return sign ? -magnitude : magnitude;
+      }
+    }
+  }
+  return text_to_number(format_fixed(value, width, decimals));
 }
 
 double text_to_number(std::string_view text) {
@@ -240,23 +417,38 @@ double text_to_number(std::string_view text) {
   while (i < text.size() && text[i] == ' ') ++i;
   bool minus = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
-  // The number is the run of digits with at most one point from here, read in place.
+  // The number is the run of digits with at most one point from here, read in place. Up to
+  // 15 digits (every numeric column) it is their whole number divided by 10^decimals, one
+  // division of two exact doubles: the nearest double to the text, as an exact reading
+  // gives it.
   const size_t start = i;
-  bool digits = false, point = false;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= '0' && c <= '9') {
-      digits = true;
-    } else if (c == '.' && !point) {
-      point = true;
+  const char* const bytes = text.data();
+  const size_t size = text.size();
+  std::uint64_t whole = 0;
+  size_t count = 0;                       // digits read
+  size_t point = std::string_view::npos;  // digits read before the point
+  for (; i < size; ++i) {
+    const auto digit = static_cast<unsigned>(bytes[i] - '0');
+    if (digit <= 9) {
+      whole = whole * 10 + digit;
+      ++count;
+    } else if (bytes[i] == '.' && point == std::string_view::npos) {
+      point = count;
     } else {
       break;
     }
   }
+  const bool digits = count > 0;
+  const size_t decimals = point == std::string_view::npos ? 0 : count - point;
+  const bool significant_fit = count <= 15;
   if (!digits) return 0;
-  // from_chars, not strtod: the reading must not follow the locale's decimal mark.
   double v = 0;
-  std::from_chars(text.data() + start, text.data() + i, v, std::chars_format::fixed);
+  if (significant_fit) {
+    v = static_cast<double>(whole) / kExactPow10[decimals];
+  } else {
+    // from_chars, not strtod: the reading must not follow the locale's decimal mark.
+    std::from_chars(text.data() + start, text.data() + i, v, std::chars_format::fixed);
+  }
   if (v == 0) return 0.0;
   return minus ? -v : v;
 }

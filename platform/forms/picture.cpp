@@ -1,6 +1,10 @@
 #include "platform/forms/picture.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/base/cp437.h"
 #include "platform/base/format.h"
@@ -39,84 +43,101 @@ NumericPicture NumericPicture::parse(std::string_view picture) {
       (after_point ? p.decimals : p.integer_digits)++;
     }
   }
+  p.point = std::min(p.layout.find('.'), p.layout.size());
+  for (size_t i = 0; i < p.point; ++i) {
+    const char c = p.layout[i];
+    p.blank_integer.push_back(is_digit_position(c) || c == ',' ? ' ' : c);
+  }
   return p;
 }
 
 std::string NumericPicture::overflow() const {
-  std::string out(layout.size(), '*');
-  if (!decimal_comma) {
-    size_t point = layout.find('.');
-    if (point != std::string::npos) out[point] = '.';
-  }
+  std::string out(layout.size(), ' ');
+  overflow_to(out.data());
   return out;
+}
+
+void NumericPicture::overflow_to(char* out) const {
+  std::memset(out, '*', layout.size());
+  if (!decimal_comma && point < layout.size()) out[point] = '.';
 }
 
 std::string NumericPicture::lay_out(bool negative, std::string_view integer,
                                     std::string_view decimal) const {
+  std::string out(layout.size(), ' ');
+  lay_out_to(negative, integer, decimal, out.data());
+  return out;
+}
+
+void NumericPicture::lay_out_to(bool negative, std::string_view integer, std::string_view decimal,
+                                char* out) const {
+  // The template in locals: `out` may alias any byte, so members would be read again on
+  // every write.
+  const char* const lay = layout.data();
+  const size_t size = layout.size();
+  const bool comma = decimal_comma;
   // Leading zeros take no position; a value below 1 shows its 0 before the point.
-  size_t first = integer.find_first_not_of('0');
-  std::string_view digits = first == std::string_view::npos ? std::string_view("0") : integer.substr(first);
+  size_t first = 0;
+  while (first < integer.size() && integer[first] == '0') ++first;
+  std::string_view digits = first == integer.size() ? std::string_view("0") : integer.substr(first);
   if (static_cast<int>(digits.size()) + (negative ? 1 : 0) > integer_digits) {
     // A lone 0 gives way when the picture has no integer position at all.
-    if (!(integer_digits == 0 && digits == "0" && !negative)) return overflow();
+    if (!(integer_digits == 0 && digits == "0" && !negative)) return overflow_to(out);
     digits = {};
   }
 
-  const size_t point = layout.find('.');
-  const size_t int_end = point == std::string::npos ? layout.size() : point;
-  std::string out(layout.size(), ' ');
-  const char separator = decimal_comma ? '.' : ',';
+  const size_t int_end = point;  // the point's offset, or the template's end without one
+  const char separator = comma ? '.' : ',';
 
-  // Integer part, right to left.
+  // Integer part: blank, then the digits placed from the right with the separators between
+  // them.
+  std::memcpy(out, blank_integer.data(), int_end);
+  const char* const digit_text = digits.data();
   size_t next = digits.size();  // digits still to place, taken from the right
   int first_digit_pos = -1;
-  for (size_t i = int_end; i-- > 0;) {
-    char c = layout[i];
+  size_t i = int_end;
+  while (next > 0 && i > 0) {
+    const char c = lay[--i];
     if (is_digit_position(c)) {
-      if (next > 0) {
-        out[i] = digits[--next];
-        first_digit_pos = static_cast<int>(i);
-      }
+      out[i] = digit_text[--next];
+      first_digit_pos = static_cast<int>(i);
     } else if (c == ',') {
-      out[i] = next > 0 ? separator : ' ';
-    } else {
-      out[i] = c;
+      out[i] = separator;
     }
   }
   if (negative) {
     int sign_pos = (first_digit_pos < 0 ? static_cast<int>(int_end) : first_digit_pos) - 1;
-    if (sign_pos < 0) return overflow();
+    if (sign_pos < 0) return overflow_to(out);
     out[static_cast<size_t>(sign_pos)] = '-';
   }
 
   // The point and the decimals, left to right.
-  if (point != std::string::npos) {
-    out[point] = decimal_comma ? ',' : '.';
+  if (int_end < size) {
+    out[int_end] = comma ? ',' : '.';
+    const char* const decimal_text = decimal.data();
+    const size_t decimal_count = decimal.size();
     size_t k = 0;
-    for (size_t i = point + 1; i < layout.size(); ++i) {
-      char c = layout[i];
+    for (size_t j = int_end + 1; j < size; ++j) {
+      const char c = lay[j];
       if (is_digit_position(c))
-        out[i] = k < decimal.size() ? decimal[k++] : '0';
+        out[j] = k < decimal_count ? decimal_text[k++] : '0';
       else if (c == ',')
-        out[i] = separator;
+        out[j] = separator;
       else
-        out[i] = c;
+        out[j] = c;
     }
   }
-  return out;
 }
 
 int NumericPicture::units_offset() const {
-  size_t point = layout.find('.');
-  size_t end = point == std::string::npos ? layout.size() : point;
+  const size_t end = point;
   for (size_t i = end; i-- > 0;)
     if (is_digit_position(layout[i])) return static_cast<int>(i);
   return static_cast<int>(end) - 1;
 }
 
 int NumericPicture::decimal_offset(int k) const {
-  size_t point = layout.find('.');
-  if (point == std::string::npos) return units_offset();
+  if (point >= layout.size()) return units_offset();
   int seen = 0;
   for (size_t i = point + 1; i < layout.size(); ++i) {
     if (is_digit_position(layout[i]) && seen++ == k) return static_cast<int>(i);
@@ -129,18 +150,59 @@ std::string format_picture(double value, std::string_view picture) {
 }
 
 std::string format_picture(double value, const NumericPicture& p) {
+  std::string out(static_cast<size_t>(p.width()), ' ');
+  format_picture_to(value, p, out.data());
+  return out;
+}
+
+void format_picture_to(double value, const NumericPicture& p, char* out) {
+  // The value under the fixed-width rule with one position more than the digit positions
+  // for the sign, then its digits laid out in the template.
   const int d = p.decimals;
-  const std::string fixed = format_fixed(value, p.integer_digits + (d > 0 ? d + 1 : 0) + 1, d);
-  if (fixed.find('*') != std::string::npos) return p.overflow();
-  const bool negative = fixed.find('-') != std::string::npos;
-  std::string integer, decimal;
-  const size_t point = fixed.find('.');
-  for (size_t i = 0; i < fixed.size(); ++i) {
-    char c = fixed[i];
-    if (c < '0' || c > '9') continue;
-    (point != std::string::npos && i > point ? decimal : integer).push_back(c);
+  const auto width = static_cast<size_t>(p.integer_digits + (d > 0 ? d + 1 : 0) + 1);
+  // Mostly the rule's digits come straight from its quick path, without its text.
+  std::uint64_t units = 0;
+  if (d <= 22 && quick_fixed_units(value, d, units)) {
+    char digits[24];  // units, right-aligned, with at least d + 1 digits
+    const int n = write_digits_right(units, d + 1, digits + sizeof digits);
+    const char* first = digits + sizeof digits - n;
+    const bool negative = std::signbit(value) && units != 0;
+    const int int_digits = n - d;
+    if (int_digits + (negative ? 1 : 0) <= p.integer_digits + 1) {
+      p.lay_out_to(negative, {first, static_cast<size_t>(int_digits)},
+                   {first + int_digits, static_cast<size_t>(d)}, out);
+      return;
+    }
   }
-  return p.lay_out(negative, integer, decimal);
+  char small[3 * 64];
+  std::string large;
+  char* fixed = small;
+  if (width > 64) {
+    large.resize(3 * width);
+    fixed = large.data();
+  }
+  format_fixed_to(value, static_cast<int>(width), d, fixed);
+  // One pass over the text: its sign, the digits before the point and those after it.
+  char* const integer = fixed + width;
+  char* const decimal = integer + width;
+  size_t int_len = 0, dec_len = 0;
+  bool negative = false, after_point = false;
+  for (size_t i = 0; i < width; ++i) {
+    const char c = fixed[i];
+    if (c >= '0' && c <= '9') {
+      if (after_point)
+        decimal[dec_len++] = c;
+      else
+        integer[int_len++] = c;
+    } else if (c == '.') {
+      after_point = true;
+    } else if (c == '-') {
+      negative = true;
+    } else if (c == '*') {
+      return p.overflow_to(out);
+    }
+  }
+  p.lay_out_to(negative, {integer, int_len}, {decimal, dec_len}, out);
 }
 
 namespace {

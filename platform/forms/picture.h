@@ -30,6 +30,11 @@ struct NumericPicture {
   std::string layout;          // e.g. "#,###,###,###.##"
   int integer_digits = 0;      // digit positions before the point
   int decimals = 0;            // digit positions after it
+  // Derived from the template by parse(), for laying out a number on every row: the point's
+  // offset (the template's size without a point) and the integer part as it shows with no
+  // digit in it (digit positions and separators blank, literals as they stand).
+  std::size_t point = 0;
+  std::string blank_integer;
 
   static NumericPicture parse(std::string_view picture);
 
@@ -41,10 +46,14 @@ struct NumericPicture {
   // else a blank; a minus sign stands just before the first digit. When digits and sign
   // need more positions than there are, gives overflow().
   std::string lay_out(bool negative, std::string_view integer, std::string_view decimal) const;
+  // The same text written into out[0, width()).
+  void lay_out_to(bool negative, std::string_view integer, std::string_view decimal,
+                  char* out) const;
 
   // The text of a value that does not fit: asterisks in every position, except the
   // decimal point of a picture without "@E", which stays.
   std::string overflow() const;
+  void overflow_to(char* out) const;
 
   // Offsets into the text of the last integer digit position and of decimal k (0-based).
   int units_offset() const;
@@ -55,6 +64,8 @@ struct NumericPicture {
 std::string format_picture(double value, std::string_view picture);
 // The same with the picture parsed once (a report column formatted on every row).
 std::string format_picture(double value, const NumericPicture& picture);
+// The same text written into out[0, picture.width()), for a line built on every row.
+void format_picture_to(double value, const NumericPicture& picture, char* out);
 
 // One position of a text field on screen.
 struct TextSlot {

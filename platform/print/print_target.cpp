@@ -69,6 +69,9 @@ class FileTarget : public PrintTarget {
   void flush_if_full() override {
     if (buffer_.size() >= kBufferSize) flush();
   }
+  std::size_t room() const override {
+    return buffer_.size() < kBufferSize ? kBufferSize - buffer_.size() : 0;
+  }
   void end_listing() override {
     flush();
     if (staged_ && !given_up_ && !staged_->put_in_place()) fail(name(), reason_for(errno));
@@ -107,6 +110,9 @@ class CommandTarget : public PrintTarget {
   }
   void flush_if_full() override {
     if (buffer_.size() >= kBufferSize) flush();
+  }
+  std::size_t room() const override {
+    return buffer_.size() < kBufferSize ? kBufferSize - buffer_.size() : 0;
   }
   void end_listing() override {
     flush();

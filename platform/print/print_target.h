@@ -37,6 +37,8 @@ class PrintTarget {
   // Writes the buffer out when it has grown past its size, so memory stays flat over a long
   // listing. Throws CreateError; the bytes stay buffered.
   virtual void flush_if_full() = 0;
+  // How many more bytes put() can take while flush_if_full() still writes nothing.
+  virtual std::size_t room() const = 0;
   // Ends the listing: a file gets every byte put so far; a command is run on the job's bytes
   // and its exit status checked, and the spool starts empty again. Throws CreateError
   // (nothing is lost: a second call writes or runs the same bytes again).

@@ -1,6 +1,7 @@
 #include "platform/run/printer_channel.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/base/cp437.h"
 #include "platform/run/error_dialog.h"
@@ -67,6 +68,41 @@ void PrinterChannel::send(std::string_view bytes) {
   if (!written) drop_target();
 }
 
+namespace {
+
+// The most bytes that moving the head from any place to (row, col) on another row takes
+// (FF CR, CR LF per row, the blanks), and to a column on its own row (CR, the blanks).
+std::size_t move_bound(int row, int col) { return 2 + 2 * static_cast<std::size_t>(row) + col; }
+std::size_t move_on_row_bound(int col) { return 1 + static_cast<std::size_t>(col); }
+
+}  // namespace
+
+char* PrinterChannel::move_head(char* out, int& head_row, int& head_col, int row, int col) {
+  if (row != head_row || col < head_col) {
+    if (row < head_row) {
+      *out++ = '\x0C';
+      *out++ = '\x0D';
+      head_row = 0;
+    } else if (row == head_row) {
+      *out++ = '\x0D';
+    }
+    for (; head_row < row; ++head_row) {
+      *out++ = '\x0D';
+      *out++ = '\x0A';
+    }
+    head_col = 0;
+  }
+  const auto blanks = static_cast<std::size_t>(col - head_col);
+  std::memset(out, ' ', blanks);
+  head_col = col;
+  return out + blanks;
+}
+
+char* PrinterChannel::scratch(std::size_t bound) {
+  if (scratch_.size() < bound) scratch_.resize(bound);
+  return scratch_.data();
+}
+
 void PrinterChannel::say(int row, int col, std::string_view bytes) {
   row = std::max(row, 0);
   col = std::max(col, 0);
@@ -74,22 +110,42 @@ void PrinterChannel::say(int row, int col, std::string_view bytes) {
     rt_.screen.put(row, col, bytes);
     return;
   }
-  std::string& out = scratch_;
-  out.clear();
-  if (row != head_row_ || col < head_col_) {
-    if (row < head_row_) {
-      out.append("\x0C\x0D");
-      head_row_ = 0;
-    } else if (row == head_row_) {
-      out.push_back('\x0D');
-    }
-    for (; head_row_ < row; ++head_row_) out.append("\x0D\x0A");
-    head_col_ = 0;
-  }
-  out.append(static_cast<std::size_t>(col - head_col_), ' ');
-  out.append(bytes);
+  char* const start = scratch(move_bound(row, col) + bytes.size());
+  char* p = move_head(start, head_row_, head_col_, row, col);
+  std::memcpy(p, bytes.data(), bytes.size());
+  p += bytes.size();
   head_col_ = col + static_cast<int>(bytes.size());
-  send(out);
+  send({start, static_cast<std::size_t>(p - start)});
+}
+
+void PrinterChannel::say_line(int row, std::span<const PlacedBytes> texts) {
+  // At once only into an open target that takes the whole line without writing out its
+  // buffer, so that no failure can come between two of the texts; otherwise (the screen,
+  // the first output, which opens the target, a full buffer) one say() each.
+  if (device_printer_ && !lost_ && open_) {
+    const int r = std::max(row, 0);
+    std::size_t bound = move_bound(r, 0);
+    for (const PlacedBytes& t : texts)
+      bound += move_on_row_bound(std::max(t.col, 0)) + t.bytes.size();
+    char* const start = scratch(bound);
+    char* p = start;
+    int head_row = head_row_, head_col = head_col_;
+    for (const PlacedBytes& t : texts) {
+      const int col = std::max(t.col, 0);
+      p = move_head(p, head_row, head_col, r, col);
+      std::memcpy(p, t.bytes.data(), t.bytes.size());
+      p += t.bytes.size();
+      head_col = col + static_cast<int>(t.bytes.size());
+    }
+    const auto size = static_cast<std::size_t>(p - start);
+    if (size < open_->room()) {
+      head_row_ = head_row;
+      head_col_ = head_col;
+      send({start, size});
+      return;
+    }
+  }
+  for (const PlacedBytes& t : texts) say(row, t.col, t.bytes);
 }
 
 void PrinterChannel::console_out(std::string_view bytes) {

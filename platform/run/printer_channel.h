@@ -43,6 +43,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,12 @@
 namespace platform {
 
 struct Runtime;
+
+// A text and the printer column it starts at, one of the texts of a line.
+struct PlacedBytes {
+  int col = 0;
+  std::string_view bytes;
+};
 
 class PrinterChannel {
  public:
@@ -73,6 +80,9 @@ class PrinterChannel {
   // while the output device is the printer (on the screen when there is no target), on the
   // screen otherwise.
   void say(int row, int col, std::string_view bytes);
+  // The texts on one row, left to right as given: the same as say() for each in turn, in
+  // one call (a listing's line at once).
+  void say_line(int row, std::span<const PlacedBytes> texts);
   // Console output at the head (target) and at the cursor (screen), as the switches say.
   void console_out(std::string_view bytes);
   // FF CR to the target; the head goes to (0, 0).
@@ -98,6 +108,11 @@ class PrinterChannel {
   const std::string& target_name() const { return target_name_; }
 
  private:
+  // Writes at `out` the bytes that take the head from (head_row, head_col) to (row, col),
+  // puts the head there and gives the end of what it wrote.
+  static char* move_head(char* out, int& head_row, int& head_col, int row, int col);
+  // The scratch room for the bytes of one call, at least `bound` bytes.
+  char* scratch(std::size_t bound);
   bool ensure_open();
   void send(std::string_view bytes);
   void drop_target();

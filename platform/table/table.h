@@ -80,6 +80,10 @@ class Table {
   bool seek(std::string_view key, bool soft);
 
   // --- columns of the current row ---
+  // The current row's bytes (row_length: the mark, then the columns; blanks at the end of
+  // the table), valid until the next move or write; column_in() reads a column from them.
+  // A report reading every row looks its columns up once and reads them here.
+  std::string_view row_bytes() const { return row_buf_; }
   // The column's bytes at full width (blanks at the end of the table). Throws TableError
   // when the table has no such column.
   std::string text(std::string_view name) const;

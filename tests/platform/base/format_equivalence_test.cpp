@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/base/format.h"
+#include "platform/forms/picture.h"
 #include "tests/platform/base/format_reference.h"
 
 namespace platform {
@@ -161,6 +162,110 @@ TEST(FormatFixedEquivalence, SameTextAsTheFirstFormOfTheRule) {
     for (double sv : {v, -v})
       for (const Shape& s : shapes) check(sv, s);
   EXPECT_EQ(differing, 0) << "of " << compared << " texts";
+}
+
+// Values as the listings and the money rule meet them: column amounts of 2 decimals, their
+// products less the money rule's 0.00499, rates of a product, and sums of many amounts.
+std::vector<double> money_values(std::mt19937_64& rng) {
+  std::vector<double> out;
+  double sum = 0;
+  for (int i = 0; i < 6000; ++i) {
+    const double price = static_cast<double>(rng() % 100000000) / 100;
+    const double quantity = static_cast<double>(rng() % 10000000) / 100;
+    const double rate = static_cast<double>(rng() % 10000) / 100;
+    const double total = price * quantity;
+    sum += total;
+    for (double v : {price, quantity, rate, total, total - 0.00499, total * rate / 100 - 0.00499,
+                     sum})
+      out.push_back(v);
+  }
+  return out;
+}
+
+TEST(FormatFixedEquivalence, MoneyShapedValuesAndTheirReadingBack) {
+  std::mt19937_64 rng(20261216);
+  long differing = 0;
+  for (double value : money_values(rng)) {
+    for (double v : {value, -value}) {
+      for (const Shape& s : {Shape{18, 2}, Shape{17, 2}, Shape{14, 2}, Shape{6, 2}, Shape{10, 2},
+                             Shape{3, 0}, Shape{4, 2}, Shape{3, 2}, Shape{1, 0}, Shape{20, 18}}) {
+        const std::string slow = format_reference::format_fixed(v, s.width, s.decimals);
+        const std::string fast = format_fixed(v, s.width, s.decimals);
+        const double read_back = text_to_number(slow);
+        const double quick = fixed_value(v, s.width, s.decimals);
+        // The same double, and never a negative zero.
+        const bool same_value = std::memcmp(&read_back, &quick, sizeof quick) == 0;
+        if ((fast != slow || !same_value) && ++differing <= 20)
+          ADD_FAILURE() << std::hexfloat << v << std::defaultfloat << " (" << v << ") width "
+                        << s.width << ", " << s.decimals << " decimals: \"" << fast << "\" "
+                        << quick << ", expected \"" << slow << "\" " << read_back;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// Reading a number gives the nearest double to its decimal text, as strtod does, for the
+// texts of numeric columns and for longer ones.
+TEST(TextToNumberEquivalence, NearestDoubleOfEveryColumnText) {
+  std::mt19937_64 rng(20261217);
+  long differing = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(rng() % 22);
+    std::string text;
+    for (int k = 0; k < digits; ++k) text.push_back(static_cast<char>('0' + rng() % 10));
+    if (rng() % 4 != 0) text.insert(rng() % (text.size() + 1), ".");
+    if (rng() % 3 == 0) text.insert(0, "-");
+    text.insert(0, std::string(rng() % 4, ' '));
+    const double expected = parse(text) == 0 ? 0.0 : parse(text);
+    const double read = text_to_number(text);
+    if (std::memcmp(&expected, &read, sizeof read) != 0 && ++differing <= 20)
+      ADD_FAILURE() << '"' << text << "\": " << read << ", expected " << expected;
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// A number under a picture as its first form built it: the reference text of the rule with
+// one position for the sign, its digits split at the point and laid out in the template.
+std::string reference_picture(double value, const NumericPicture& p) {
+  const int d = p.decimals;
+  const std::string fixed =
+      format_reference::format_fixed(value, p.integer_digits + (d > 0 ? d + 1 : 0) + 1, d);
+  if (fixed.find('*') != std::string::npos) return p.overflow();
+  const size_t point = fixed.find('.');
+  std::string integer, decimal;
+  for (size_t i = 0; i < fixed.size(); ++i) {
+    if (fixed[i] < '0' || fixed[i] > '9') continue;
+    (point != std::string::npos && i > point ? decimal : integer).push_back(fixed[i]);
+  }
+  return p.lay_out(fixed.find('-') != std::string::npos, integer, decimal);
+}
+
+TEST(FormatFixedEquivalence, NumbersUnderPicturesAsTheRuleLaysThemOut) {
+  std::mt19937_64 rng(20261218);
+  std::vector<double> values = money_values(rng);
+  const std::vector<Case> boundaries = boundary_values(rng);
+  for (size_t i = 0; i < boundaries.size(); i += 3) values.push_back(boundaries[i].value);
+  for (double v : {0.0, 1e15, 1e-7, 999.995, 99.995, 9.995, 0.005, 1e300, double{INFINITY}})
+    values.push_back(v);
+  const NumericPicture pictures[] = {
+      NumericPicture::parse("@E ###,###,###,###,###.##"), NumericPicture::parse("@E ##,###,###.##"),
+      NumericPicture::parse("@E ###.##"), NumericPicture::parse("999.99"),
+      NumericPicture::parse("@E 9,999"), NumericPicture::parse(".##"),
+      NumericPicture::parse("#.####")};
+  long differing = 0;
+  for (double value : values) {
+    for (double v : {value, -value}) {
+      for (const NumericPicture& p : pictures) {
+        const std::string expected = reference_picture(v, p);
+        const std::string text = format_picture(v, p);
+        if (text != expected && ++differing <= 20)
+          ADD_FAILURE() << std::hexfloat << v << std::defaultfloat << " (" << v << ") under \""
+                        << p.layout << "\": \"" << text << "\", expected \"" << expected << "\"";
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

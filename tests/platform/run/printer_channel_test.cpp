@@ -259,5 +259,56 @@ TEST(PrinterChannel, ATargetThatCannotBeOpenedLeavesNoTargetOnDefault) {
   EXPECT_FALSE(missing.rt.printer.has_target());
 }
 
+// A listing of lines of overlapping, overprinting and backward texts, long enough that the
+// target's buffer is written out many times, mid-line among them; it stops after the line
+// that loses the target.
+void print_lines(PrinterChannel& p, bool at_once) {
+  const std::string long_text(300, 'L');
+  for (int k = 0; k < 3000; ++k) {
+    const int row = k % 28 - 3;  // back to the top, and negative rows, now and then
+    const std::string number = std::to_string(k);
+    const PlacedBytes texts[] = {{40, long_text}, {1, number}, {-2, "N"},
+                                 {5, "ABCDEFGHIJKLM"}, {9, "x"},  {20 + k % 50, "fim"}};
+    if (at_once) {
+      p.say_line(row, texts);
+    } else {
+      for (const PlacedBytes& t : texts) p.say(row, t.col, t.bytes);
+    }
+    if (!p.has_target()) return;
+    if (k % 500 == 0) p.eject();
+  }
+  p.eject();
+}
+
+TEST(PrinterChannel, ALineAtOnceSendsWhatItsTextsOneByOneWould) {
+  std::string bytes[2];
+  for (const bool at_once : {false, true}) {
+    Scenario sc;
+    PrinterChannel& p = sc.rt.printer;
+    p.set_console(false);
+    p.set_device_printer(true);
+    print_lines(p, at_once);
+    p.end_listing();
+    bytes[at_once] = read_file(sc.folder.file("LPT1"));
+  }
+  EXPECT_GT(bytes[0].size(), 1000000u);
+  EXPECT_TRUE(bytes[0] == bytes[1]) << "the lines at once differ from the texts one by one";
+
+  // A target that fails when its buffer is written out: Default there leaves the rest of
+  // that very line on the screen.
+  std::vector<std::string> screens[2];
+  for (const bool at_once : {false, true}) {
+    Scenario sc(25, 80, true, printer_setting("/dev/full"));
+    PrinterChannel& p = sc.rt.printer;
+    p.set_console(false);
+    p.set_device_printer(true);
+    sc.term.push('p');
+    print_lines(p, at_once);
+    EXPECT_FALSE(p.has_target());
+    for (int r = 0; r < 25; ++r) screens[at_once].push_back(sc.screen().text(r, 0, 80));
+  }
+  EXPECT_EQ(screens[0], screens[1]);
+}
+
 }  // namespace
 }  // namespace platform
