@@ -28,6 +28,7 @@ class HeadlessTerminal : public Terminal {
   bool has_colour() const override { return colour_; }
   void present(const Screen&) override { ++presents_; }
   std::optional<int> read_key(double limit_seconds) override;
+  void beep() override { ++beeps_; }
 
   void push(int key) { keys_.push_back(key); }
   // Queues each byte of a text as a key.
@@ -38,6 +39,7 @@ class HeadlessTerminal : public Terminal {
   double waited_seconds() const { return waited_; }
   int timed_waits() const { return timed_waits_; }
   int presents() const { return presents_; }
+  int beeps() const { return beeps_; }
 
  private:
   int rows_, cols_;
@@ -46,6 +48,7 @@ class HeadlessTerminal : public Terminal {
   double waited_ = 0;
   int timed_waits_ = 0;
   int presents_ = 0;
+  int beeps_ = 0;
 };
 
 }  // namespace platform
