@@ -35,6 +35,10 @@
 //     positioned output for the printer is shown on the screen and ejects send nothing;
 //   - a print command that cannot start or ends with a failure, at end_listing(): Retry runs
 //     the same job again; Default drops that job (the target stays for the next listing).
+// While a print command runs, the message row (row 23, columns 10 to 69) says that the
+// listing is being sent, and is put back afterwards. Esc stops the command (SIGTERM, and
+// SIGKILL for what still runs two seconds later): a failed job for the dialog. An ending
+// signal stops it the same way, and then EndSignal ends the program as at a key wait.
 // Quit throws QuitProgram through the caller (platform/errors.h).
 #pragma once
 
@@ -90,6 +94,7 @@ class PrinterChannel {
 
  private:
   bool ensure_open();
+  void deliver();
   void send(std::string_view bytes);
   void drop_target();
 
