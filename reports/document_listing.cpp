@@ -1,7 +1,7 @@
 #include "reports/document_listing.h"
 
-#include "platform/command.h"
-#include "platform/printer.h"
+#include "platform/print/command.h"
+#include "platform/run/printer_channel.h"
 #include "platform/table/table.h"
 #include "reports/document_lines.h"
 #include "reports/report_proposal.h"

@@ -1,7 +1,7 @@
 #include "reports/printed_listing.h"
 
-#include "platform/format.h"
-#include "platform/picture.h"
+#include "platform/base/format.h"
+#include "platform/forms/picture.h"
 #include "reports/report_proposal.h"
 #include "tables/money.h"
 

@@ -1,9 +1,9 @@
 #include "reports/report_menu.h"
 
-#include "platform/cp437.h"
-#include "platform/fields.h"
-#include "platform/keyboard.h"
-#include "platform/menu.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keyboard.h"
+#include "platform/forms/field_editor.h"
+#include "platform/forms/menu.h"
 #include "reports/document_listing.h"
 #include "reports/printed_listing.h"
 #include "reports/spreadsheet_listing.h"

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/command.h"
-#include "platform/cp437.h"
-#include "platform/errors.h"
-#include "platform/format.h"
+#include "platform/base/cp437.h"
+#include "platform/base/format.h"
+#include "platform/print/command.h"
+#include "platform/run/error_dialog.h"
 #include "platform/table/table.h"
 #include "reports/overhead_groups.h"
 #include "reports/report_proposal.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/menu.h"
-#include "shell/engine_calls.h"
+#include "platform/base/cp437.h"
+#include "platform/forms/menu.h"
+#include "shell/platform_calls.h"
 
 namespace shell {
 

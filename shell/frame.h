@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 
 namespace shell {
 
@@ -18,7 +18,7 @@ void TELAPADRAO(platform::Runtime& rt, std::string_view titulo);
 // Draws a menu box at (row, col) for the table (rows row..row+n+1, columns col..col+L+1, L
 // the first label's length; frame "╒═╕│╛═╘│ ", so its inside is cleared) and registers one
 // prompt per entry at (row + i, col + 1) with its message, for the caller's next prompt menu
-// (platform/menu.h). An empty table draws nothing.
+// (platform/forms/menu.h). An empty table draws nothing.
 void MONTAMENU(platform::Runtime& rt, int row, int col, const platform::MenuTable& menu);
 
 }  // namespace shell

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/file_lookup.h"
-#include "platform/viewer.h"
+#include "platform/base/file_lookup.h"
+#include "platform/forms/viewer.h"
 #include "shell/dialogs.h"
 
 namespace shell {

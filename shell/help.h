@@ -1,7 +1,7 @@
 // The help routine that F1 runs.
 #pragma once
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 
 namespace shell {
 

@@ -1,8 +1,8 @@
 // The five-entry maintenance menu for a kind of record.
 #pragma once
 
-#include "platform/names.h"
-#include "platform/runtime.h"
+#include "platform/run/names.h"
+#include "platform/run/runtime.h"
 
 namespace shell {
 

@@ -1,7 +1,7 @@
 #include "tables/indexes.h"
 
-#include "platform/errors.h"
-#include "platform/runtime.h"
+#include "platform/run/error_dialog.h"
+#include "platform/run/runtime.h"
 
 namespace tables {
 

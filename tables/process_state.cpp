@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "platform/fields.h"
-#include "platform/menu.h"
-#include "platform/runtime.h"
+#include "platform/forms/field_editor.h"
+#include "platform/forms/menu.h"
+#include "platform/run/runtime.h"
 #include "shell/frame.h"
 
 namespace tables {

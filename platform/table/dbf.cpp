@@ -11,10 +11,10 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/cp437.h"
-#include "platform/file_lookup.h"
-#include "platform/run_errors.h"
-#include "platform/table/file_io.h"
+#include "platform/base/cp437.h"
+#include "platform/base/failures.h"
+#include "platform/base/file_io.h"
+#include "platform/base/file_lookup.h"
 
 namespace platform {
 namespace {

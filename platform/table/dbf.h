@@ -78,7 +78,7 @@ std::string with_default_extension(const std::string& name, std::string_view ext
 
 class DbfFile {
  public:
-  // Opens the file, found by its name in any letter case (platform/file_lookup.h), for
+  // Opens the file, found by its name in any letter case (platform/base/file_lookup.h), for
   // reading and writing and locks it exclusively. Returns nullptr when
   // another process (or another open of this one) holds the lock: the in-use indication.
   // Throws TableError when the file is missing, cannot be opened for reading and writing,

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <cstring>
 
-#include "platform/cp437.h"
-#include "platform/format.h"
-#include "platform/run_errors.h"
+#include "platform/base/cp437.h"
+#include "platform/base/failures.h"
+#include "platform/base/format.h"
 
 namespace platform {
 namespace {

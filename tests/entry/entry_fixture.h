@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "entry/price_entry.h"
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 #include "platform/table/dbf.h"
 #include "platform/table/table.h"
 #include "tests/support/scenario.h"

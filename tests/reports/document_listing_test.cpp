@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "reports/document_lines.h"
 #include "reports/report_proposal.h"
 #include "tests/support/proposal_fixture.h"

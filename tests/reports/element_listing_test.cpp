@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "platform/table/dbf.h"
 #include "platform/table/table.h"
 #include "tests/support/scenario.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/headless_terminal.h"
-#include "platform/keyboard.h"
+#include "platform/base/cp437.h"
+#include "platform/console/headless_terminal.h"
+#include "platform/console/keyboard.h"
 #include "shell/frame.h"
 #include "tests/support/processes.h"
 #include "tests/support/proposal_fixture.h"

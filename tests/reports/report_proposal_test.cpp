@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 #include "platform/table/table.h"
 #include "reports/document_listing.h"
 #include "reports/preview.h"

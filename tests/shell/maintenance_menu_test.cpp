@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/menu.h"
+#include "platform/base/cp437.h"
+#include "platform/forms/menu.h"
 #include "tests/support/scenario.h"
 
 namespace shell {

@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/headless_terminal.h"
-#include "platform/runtime.h"
-#include "platform/settings.h"
+#include "platform/base/settings.h"
+#include "platform/console/headless_terminal.h"
+#include "platform/run/runtime.h"
 #include "tests/support/table_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"

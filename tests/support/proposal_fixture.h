@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 #include "tests/support/processes.h"
 #include "tests/support/scenario.h"
 #include "tests/support/table_fixture.h"

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless_terminal.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/base/settings.h"
+#include "platform/console/headless_terminal.h"
+#include "platform/console/screen.h"
+#include "platform/run/runtime.h"
 #include "tests/support/temp_folder.h"
 
 namespace testing_support {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "platform/table/dbf.h"
 #include "tests/support/scenario.h"
 #include "tests/support/table_fixture.h"

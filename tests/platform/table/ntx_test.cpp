@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "platform/errors.h"
+#include "platform/run/error_dialog.h"
 #include "platform/table/table.h"
 #include "tests/support/table_fixture.h"
 
