@@ -42,23 +42,6 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
-}  // namespace
-
-bool rename_no_replace(const std::string& from, const std::string& to) {
-  if (!usable_name(from) || !usable_name(to)) return false;
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;  // EEXIST, ENOENT ...
-  // A file system without that rename: a hard link is refused as well when `to` exists.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  if (::unlink(from.c_str()) != 0) {
-    ::unlink(to.c_str());  // the link just made, so `from` alone still holds the file
-    return false;
-  }
-  return true;
-}
-
-namespace {
-
 // How long a stopped program has to end after SIGTERM before it is killed.
 constexpr int kStopGraceMs = 2000;
 
@@ -94,7 +77,8 @@ int open_end_descriptor(pid_t pid) {
   return fd < 0 ? -1 : static_cast<int>(fd);
 }
 
-// Waits for the child without limit; the wait status, or -1 with errno set.
+// Waits for the child without limit, its wait status into `status`; -1 with errno set when
+// it cannot be waited for.
 int wait_for(pid_t pid, int& status) {
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;
@@ -129,6 +113,19 @@ void stop(pid_t pid, int end_fd, int& status) {
 }
 
 }  // namespace
+
+bool rename_no_replace(const std::string& from, const std::string& to) {
+  if (!usable_name(from) || !usable_name(to)) return false;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;  // EEXIST, ENOENT ...
+  // A file system without that rename: a hard link is refused as well when `to` exists.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  if (::unlink(from.c_str()) != 0) {
+    ::unlink(to.c_str());  // the link just made, so `from` alone still holds the file
+    return false;
+  }
+  return true;
+}
 
 ProgramRun run_program(const std::vector<std::string>& argv, int input, const ProgramWatch& watch) {
   ProgramRun run;
