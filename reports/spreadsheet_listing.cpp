@@ -206,7 +206,21 @@ void RELATXLS(Runtime& rt) {
     return;
   }
 
-  write_listing(rt);
+  // A failure of the table on the way (a proposal cut short by another program) goes to the
+  // error dialog; the listing is then given up: the export table is neither renamed nor
+  // opened.
+  const bool written = platform::with_error_dialog(
+      rt,
+      [&] {
+        write_listing(rt);
+        return true;
+      },
+      platform::kAllowDefault, false);
+  if (!written) {
+    rt.tables.select(1);
+    clear_report_area(rt);
+    return;
+  }
 
   // The export table is closed before it is renamed; the rename never replaces an ".xls"
   // that is there already (the user may have edited it), so the note and the opener name

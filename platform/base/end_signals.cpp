@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 namespace platform {
 namespace {
@@ -15,11 +17,25 @@ std::atomic<int> g_pending{0};
 std::atomic<int> g_deferring{0};
 std::atomic<void (*)()> g_last_resort{nullptr};
 
+// The files to remove on an end at once: a slot is free (0), being filled (1),
+// or holds a path (2). The handler reads only slots that hold one.
+struct RemovalSlot {
+  std::atomic<int> state{0};
+  char path[4096];
+};
+RemovalSlot g_removals[8];
+
+void remove_registered_files() {
+  for (RemovalSlot& slot : g_removals)
+    if (slot.state.load() == 2) ::unlink(slot.path);
+}
+
 void on_end_signal(int sig) {
   int none = 0;
   if (g_pending.compare_exchange_strong(none, sig) || g_deferring.load() > 0) return;
   // A second signal while the first still waits, outside a write: end at once.
   if (void (*hook)() = g_last_resort.load()) hook();
+  remove_registered_files();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
@@ -58,6 +74,24 @@ void end_by_signal(int number) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(number);
   std::_Exit(128 + number);
+}
+
+RemoveOnSuddenEnd::RemoveOnSuddenEnd(const char* path) {
+  const std::size_t n = std::strlen(path);
+  if (n >= sizeof(RemovalSlot::path)) return;
+  for (int i = 0; i < static_cast<int>(std::size(g_removals)); ++i) {
+    int free = 0;
+    if (!g_removals[i].state.compare_exchange_strong(free, 1)) continue;
+    std::memcpy(g_removals[i].path, path, n + 1);
+    g_removals[i].state.store(2);
+    slot_ = i;
+    return;
+  }
+}
+
+RemoveOnSuddenEnd::~RemoveOnSuddenEnd() {
+  if (slot_ < 0) return;
+  g_removals[slot_].state.store(0);
 }
 
 DeferEndSignals::DeferEndSignals() { ++g_deferring; }

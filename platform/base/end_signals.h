@@ -11,6 +11,9 @@
 // A second signal outside such a write, while the first is still waiting to be acted on,
 // ends the program at once (after the last-resort hook), for a program that is stuck.
 //
+// A file half written under a temporary name (platform/own_file.h) is registered with a
+// RemoveOnSuddenEnd while it lives, so that an end at once also removes it.
+//
 // The signal state belongs to the process, as signals do; it is the one thing kept outside
 // the run's context.
 #pragma once
@@ -47,6 +50,20 @@ class DeferEndSignals {
   ~DeferEndSignals();
   DeferEndSignals(const DeferEndSignals&) = delete;
   DeferEndSignals& operator=(const DeferEndSignals&) = delete;
+};
+
+// While one lives, an end at once on a second signal removes the file at `path` first (a
+// temporary file that would otherwise be left behind). A few can live at a time; a path
+// longer than the room kept for it is not registered.
+class RemoveOnSuddenEnd {
+ public:
+  explicit RemoveOnSuddenEnd(const char* path);
+  ~RemoveOnSuddenEnd();
+  RemoveOnSuddenEnd(const RemoveOnSuddenEnd&) = delete;
+  RemoveOnSuddenEnd& operator=(const RemoveOnSuddenEnd&) = delete;
+
+ private:
+  int slot_ = -1;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/base/cp437.h"
 #include "platform/base/failures.h"
 #include "platform/base/file_io.h"
+#include "platform/base/own_file.h"
 #include "platform/print/command.h"
 
 namespace platform {
@@ -41,31 +42,55 @@ bool drain(int fd, std::string& buffer, int& err) {
 }
 
 // A file or a device file, kept open; its buffer is written out when full and at the end of
-// each listing.
+// each listing. A listing file is written under its temporary name until its first listing
+// ends complete, and then takes its own name.
 class FileTarget : public PrintTarget {
  public:
   FileTarget(std::string shown, int fd) : PrintTarget(std::move(shown)), fd_(fd) {}
+  FileTarget(std::string shown, std::unique_ptr<StagedFile> staged)
+      : PrintTarget(std::move(shown)), fd_(staged->fd()), staged_(std::move(staged)) {}
   ~FileTarget() override {
+    if (staged_) {
+      // Not in place: the temporary file is removed, the older file stays.
+      if (staged_->in_place()) {
+        int err = 0;
+        drain(fd_, buffer_, err);
+      }
+      return;
+    }
     int err = 0;
     drain(fd_, buffer_, err);
     ::close(fd_);
   }
 
-  void put(std::string_view bytes) override { buffer_.append(bytes); }
+  void put(std::string_view bytes) override {
+    if (!given_up_) buffer_.append(bytes);
+  }
   void flush_if_full() override {
     if (buffer_.size() >= kBufferSize) flush();
   }
-  void end_listing(const ProgramWatch&) override { flush(); }
-  void discard() override { buffer_.clear(); }
+  void end_listing(const ProgramWatch&) override {
+    flush();
+    if (staged_ && !given_up_ && !staged_->put_in_place()) fail(name(), reason_for(errno));
+  }
+  void discard() override {
+    buffer_.clear();
+    if (staged_ && !staged_->in_place()) {
+      staged_->discard();
+      given_up_ = true;
+    }
+  }
 
  private:
   void flush() {
     int err = 0;
-    if (!drain(fd_, buffer_, err)) fail(name(), reason_for(err));
+    if (!given_up_ && !drain(fd_, buffer_, err)) fail(name(), reason_for(err));
   }
 
   int fd_;
   std::string buffer_;
+  std::unique_ptr<StagedFile> staged_;
+  bool given_up_ = false;  // a listing file removed before it took its name
 };
 
 // A print command: one job per listing, spooled into an unnamed temporary file and fed to
@@ -180,7 +205,8 @@ std::vector<std::string> print_command_words(std::string_view command) {
 }
 
 std::unique_ptr<PrintTarget> open_print_target(const std::string& spec, const std::string& shown,
-                                               const std::filesystem::path& folder, bool append) {
+                                               const std::filesystem::path& folder, bool append,
+                                               TargetFile kind) {
   if (!spec.empty() && spec.front() == '|') {
     std::vector<std::string> argv = print_command_words(std::string_view(spec).substr(1));
     if (argv.empty()) fail(shown, cp437("o comando de impressão está vazio"));
@@ -193,8 +219,14 @@ std::unique_ptr<PrintTarget> open_print_target(const std::string& spec, const st
   if (spec.empty()) fail(shown, cp437("o nome está vazio"));
   std::filesystem::path path(spec);
   if (path.is_relative() && !folder.empty()) path = folder / path;
+  if (kind == TargetFile::kListing) {
+    auto staged = std::make_unique<StagedFile>();
+    if (!staged->create(path.string())) fail(shown, reason_for(errno));
+    return std::make_unique<FileTarget>(shown, std::move(staged));
+  }
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (append ? O_APPEND : O_TRUNC);
-  const int fd = ::open(path.c_str(), flags, 0666);
+  const int fd = kind == TargetFile::kOwn ? open_own_file(path.string(), flags)
+                                          : ::open(path.c_str(), flags, 0666);
   if (fd < 0) fail(shown, reason_for(errno));
   return std::make_unique<FileTarget>(shown, fd);
 }

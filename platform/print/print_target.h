@@ -10,6 +10,9 @@
 //   - any other text is a file or a device file (a relative name is taken in the folder
 //     given). It is created or emptied when the target is opened, or appended to when opened
 //     with `append` (the same file met again later in the run, as a device stream would be).
+//     How the file is treated, TargetFile says: a path the user named is followed as it
+//     stands (a device, a link to one); the program's own file is never written through a
+//     link; a listing file takes its name only when its listing is complete.
 // Bytes are buffered; end_listing() makes everything put so far reach the file or the
 // command. Every failure is a CreateError (for the error dialog) naming the target, and what
 // was put and not yet delivered is kept, so the same call may be made again (Retry).
@@ -43,7 +46,8 @@ class PrintTarget {
   // (nothing is lost: a second call writes or runs the same bytes again).
   virtual void end_listing(const ProgramWatch& watch = {}) = 0;
   // Gives up what was put since the last end_listing() where it was not yet delivered (a
-  // print job that failed); for a file, the bytes still buffered.
+  // print job that failed); for a file, the bytes still buffered; a listing file that has
+  // not taken its name yet is removed, and nothing more reaches it.
   virtual void discard() = 0;
 
  protected:
@@ -53,11 +57,24 @@ class PrintTarget {
   std::string name_;
 };
 
+// How a file target is written (platform/own_file.h).
+enum class TargetFile {
+  // A path the user named: followed as it stands.
+  kAsNamed,
+  // The program's own file in the folder (the default "LPT1"): a symbolic link found under
+  // the name is replaced by a new file, never written through.
+  kOwn,
+  // A listing file of the program's own: written under a temporary name in the same folder,
+  // it takes its name at end_listing(), replacing the older file (or a link) only then.
+  kListing,
+};
+
 // Opens the target named `spec`, shown in messages as `shown` (for the printer setting, the
 // device "LPT1"). Throws CreateError when the file cannot be opened or created, or when the
 // command is empty or its program cannot be found.
 std::unique_ptr<PrintTarget> open_print_target(const std::string& spec, const std::string& shown,
-                                               const std::filesystem::path& folder, bool append);
+                                               const std::filesystem::path& folder, bool append,
+                                               TargetFile kind = TargetFile::kAsNamed);
 
 // The argument vector of a print command (the text after "|"): words split on blanks.
 std::vector<std::string> print_command_words(std::string_view command);

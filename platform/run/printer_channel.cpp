@@ -40,9 +40,16 @@ bool PrinterChannel::ensure_open() {
   if (open_) return true;
   const bool lpt1 = target_name_ == kDefaultDevice;
   const std::string spec = lpt1 ? rt_.settings.printer : target_name_;
+  // The default "LPT1" is the program's own file in the folder; another printer setting is
+  // the user's path, followed as it stands; a named file is a listing file.
+  const TargetFile kind = !lpt1                       ? TargetFile::kListing
+                          : spec == kDefaultDevice ? TargetFile::kOwn
+                                                   : TargetFile::kAsNamed;
   open_ = with_error_dialog(
       rt_,
-      [&] { return open_print_target(spec, target_name_, rt_.work_folder, lpt1 && lpt1_opened_); },
+      [&] {
+        return open_print_target(spec, target_name_, rt_.work_folder, lpt1 && lpt1_opened_, kind);
+      },
       kRetryOrDefault, std::unique_ptr<PrintTarget>{});
   if (!open_) {
     lost_ = true;
@@ -143,6 +150,13 @@ bool PrinterChannel::end_listing() {
       kRetryOrDefault, false);
   if (!done) open_->discard();
   return done;
+}
+
+void PrinterChannel::abandon_listing() {
+  if (open_) open_->discard();
+  open_.reset();
+  head_row_ = 0;
+  head_col_ = 0;
 }
 
 void PrinterChannel::set_target(const std::string& name) {

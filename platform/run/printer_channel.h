@@ -20,9 +20,13 @@
 // Targets (platform/print/print_target.h): "LPT1" is the installation setting TARNEVIO_IMPRESSORA
 // (Settings::printer): a file (by default "LPT1" in the work folder), a device file, or a
 // print command. It is opened when output first goes to it: emptied the first time in the
-// run, appended to afterwards. set_target(name) makes the file the target, created or
-// emptied at once; set_target("") (or "LPT1") closes it and makes "LPT1" the target again.
-// A target stays open while output returns to the screen.
+// run, appended to afterwards; the default file "LPT1" in the folder is the program's own,
+// never written through a symbolic link found under that name (a new file replaces the
+// link), while a path named in the setting is followed as it stands. set_target(name) makes
+// the file the target: a listing file, written under a temporary name in the same folder
+// from now on, which takes its name (replacing the older file) when its listing ends
+// complete; set_target("") (or "LPT1") closes it and makes "LPT1" the target again. A
+// target stays open while output returns to the screen.
 //
 // Bytes are buffered, never past end_listing(): every listing calls it when its last byte
 // (its closing eject) is sent; a file then holds the listing complete, and a print command
@@ -78,12 +82,17 @@ class PrinterChannel {
   // FF CR to the target; the head goes to (0, 0).
   void eject();
 
-  // Makes the named file the target (created or emptied now), or "LPT1" again for "" and
-  // "LPT1" (any case).
+  // Makes the named file the target (its temporary file created now), or "LPT1" again for
+  // "" and "LPT1" (any case).
   void set_target(const std::string& name);
   // Completes the listing on the current target (see the header comment). False when the
   // listing did not reach it (Default in the error dialog, or no target).
   bool end_listing();
+  // Gives up the listing on the current target, which is closed (and opened again when
+  // output next goes to it): bytes not yet delivered are dropped, a print job is not sent,
+  // and a listing file that has not taken its name is removed, the older file of that name
+  // left as it was. The head goes to (0, 0), the top of a page, as after an eject.
+  void abandon_listing();
 
   int head_row() const { return head_row_; }
   int head_col() const { return head_col_; }

@@ -87,7 +87,8 @@ class DbfFile {
   static std::unique_ptr<DbfFile> open_exclusive(const std::string& name, Clock clock = {});
 
   // Creates the table, or empties the file when it exists: header, column list, end of
-  // the column list and the end-of-file mark, dated `today`; then closes it. Throws
+  // the column list and the end-of-file mark, dated `today`; then closes it. A symbolic
+  // link under the name is replaced by the new table, never written through. Throws
   // CreateError when the file cannot be created or written, or is held by another process;
   // std::invalid_argument for a column list that is not valid (a programming error).
   static void create(const std::string& path, const std::vector<ColumnSpec>& columns,

@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/console/keyboard.h"
 #include "reports/document_lines.h"
 #include "reports/report_proposal.h"
+#include "tests/support/own_files.h"
 #include "tests/support/proposal_fixture.h"
 #include "tests/support/table_fixture.h"
 
@@ -484,23 +487,34 @@ TEST(DocumentListing, FileThatCannotBeCreatedIsNeitherListedNorOpened) {
 }
 
 TEST(DocumentListing, FileThatCannotBeWrittenIsNotOpenedAndTheNextListingBeginsClean) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   // A short listing fails when it is completed; a long one half-way, when its buffer fills.
   for (int items : {2, 1000}) {
     DocScenario s;
-    std::filesystem::create_symlink("/dev/full", s.folder.file("anexod.doc"));  // writes fail
+    const std::string older = "older listing\r\n\x0C\r";
+    s.folder.write("anexod.doc", older);
     s.make_table(budget("001", items));
+    // From the confirmation on, writes past the first kilobyte fail, as on a full disk.
+    std::optional<testing_support::FileSizeLimit> full;
+    s.term.at_wait = [&](const platform::Screen& screen) {
+      if (!full && screen.text(20, 3, 7) == "Prepare") full.emplace(1024);
+    };
     s.term.type(kNumber);
     s.term.type("S");
     s.term.type("P");  // "Prosseguir" in the error dialog
     RELDOC(s.rt);
+    full.reset();
+    s.term.at_wait = nullptr;
+    EXPECT_NE(testing_support::last_dialog_message(s.term.shown), "") << items;
     EXPECT_EQ(s.term.pending(), 0u) << items;
     EXPECT_EQ(s.opened(0), "") << items;
+    EXPECT_EQ(s.doc(), older) << items << ": the older document stays byte for byte";
+    EXPECT_EQ(testing_support::files_in(s.folder), (std::set<std::string>{"DA12345.DBF", "anexod.doc", "indice.ntx",
+                                                          "opener.sh"}))
+        << items << ": no temporary file is left";
     EXPECT_EQ(s.rt.printer.head_row(), 0) << items;
     EXPECT_EQ(s.rt.printer.head_col(), 0) << items;
     EXPECT_EQ(s.rt.printer.target_name(), "LPT1");
 
-    std::filesystem::remove(s.folder.file("anexod.doc"));
     s.run();
     const std::string doc = s.doc();
     EXPECT_EQ(doc.substr(0, 4), "\r\n  ") << "no separator before the first page";

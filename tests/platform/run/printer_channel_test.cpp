@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "platform/base/failures.h"
@@ -162,7 +164,7 @@ TEST(PrinterChannel, ScreenGetsPositionedOutputAndConsoleOutputOnlyWhenAskedFor)
   EXPECT_FALSE(std::filesystem::exists(sc.folder.file("LPT1")));  // nothing went to it
 }
 
-TEST(PrinterChannel, ChangingTheTargetKeepsTheHeadAndNamedFilesAreEmptiedAtOnce) {
+TEST(PrinterChannel, ChangingTheTargetKeepsTheHeadAndANamedFileTakesItsNameWhenComplete) {
   Scenario sc;
   sc.folder.write("LPT1", "old listing");
   sc.folder.write("anexo.doc", "old document");
@@ -173,12 +175,16 @@ TEST(PrinterChannel, ChangingTheTargetKeepsTheHeadAndNamedFilesAreEmptiedAtOnce)
   p.end_listing();
   p.say(0, 1, "B");
   p.set_target("anexo.doc");
-  EXPECT_EQ(read_file(sc.folder.file("anexo.doc")), "");
   EXPECT_EQ(p.target_name(), "anexo.doc");
   EXPECT_EQ(p.head_col(), 2);
   p.say(0, 4, "C");
+  // The listing is written beside the older file, which stays whole until it is complete.
+  EXPECT_EQ(read_file(sc.folder.file("anexo.doc")), "old document");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sc.folder.path()), {}), 3);
   p.set_target("");
   EXPECT_EQ(read_file(sc.folder.file("anexo.doc")), "  C");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sc.folder.path()), {}), 2)
+      << "the temporary name is gone";
   p.say(1, 0, "D");
   p.eject();
   p.end_listing();
