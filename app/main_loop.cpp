@@ -12,7 +12,7 @@
 namespace app {
 namespace {
 
-platform::MenuTable main_menu() {
+shell::MenuTable main_menu() {
   return {
       {"ENTRADA    ", "ENTRADA DE PRECO NO ORCAMENTO             "},
       {"RELATORIO  ", "EMITE RELATORIO                           "},
@@ -22,16 +22,16 @@ platform::MenuTable main_menu() {
 }
 
 void start_up(platform::Runtime& rt) {
-  rt.EMPRESA = "D R U X - VALTREMA";
-  rt.SISTEMA = "TARNEVIO";
-  rt.VERSAO = "Versao 1.00";
+  rt.names.assign("EMPRESA", "D R U X - VALTREMA");
+  rt.names.assign("SISTEMA", "TARNEVIO");
+  rt.names.assign("VERSAO", "Versao 1.00");
   rt.status_display = false;
   rt.four_digit_years = false;
   rt.menu_wrap = true;
   shell::hide_deleted_rows(rt);
   rt.message_row = 23;
   rt.message_centre = true;
-  rt.OP = 1;
+  rt.names.assign("OP", 1);
   rt.keys.bind(platform::key::kF1, [&rt] { shell::AJUDA(rt); });
   rt.screen.set_colour(rt.screen.shows_colour() ? "W/B,W/N+" : "W/N,N/W");
 }
@@ -47,21 +47,24 @@ void MAIN(platform::Runtime& rt) {
   start_up(rt);
   while (true) {
     shell::TELAPADRAO(rt, "MAIN");
-    rt.MENU = main_menu();
-    shell::MONTAMENU(rt, 6, 5, rt.MENU);
-    platform::run_menu(rt, rt.OP);
-    if (rt.OP == 0) {
+    const shell::MenuTable menu = main_menu();
+    rt.names.assign("MENU", shell::menu_value(menu));
+    shell::MONTAMENU(rt, 6, 5, menu);
+    int choice = static_cast<int>(rt.names.find("OP")->number());
+    platform::run_menu(rt, choice);
+    rt.names.assign("OP", choice);
+    if (choice == 0) {
       if (shell::CONFIRMA(rt, "Abandona o sistema?") == 1) {
         clear_for_exit(rt);
         break;
       }
       continue;
     }
-    if (rt.OP == 4) {
+    if (choice == 4) {
       clear_for_exit(rt);
       break;
     }
-    switch (rt.OP) {
+    switch (choice) {
       case 1:
         entry::ANEXOD(rt);
         break;

@@ -1,5 +1,6 @@
 #include "reports/document_listing.h"
 
+#include "platform/base/file_lookup.h"
 #include "platform/print/command.h"
 #include "platform/run/error_dialog.h"
 #include "platform/run/printer_channel.h"
@@ -170,7 +171,7 @@ void RELDOC(Runtime& rt) {
   rt.printer.set_console(true);
   rt.printer.set_target("");
   // The opener's outcome is not the listing's: the file stands written either way.
-  if (complete) platform::open_document(rt.settings.opener, rt.file(kDocumentFile).string());
+  if (complete) platform::open_document(rt.settings.opener, platform::full_path(kDocumentFile));
 }
 
 }  // namespace reports

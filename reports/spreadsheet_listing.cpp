@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/base/cp437.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/format.h"
 #include "platform/print/command.h"
 #include "platform/run/error_dialog.h"
@@ -105,12 +106,6 @@ void write_listing(Runtime& rt) {
   const double T3 = T1 + groups.sum(0) + groups.sum(1) + groups.sum(2);
   append(rt, run, "TOTAL GERAL COM BDI.......: " + money(T3));
   flush_listing(rt, run);
-}
-
-std::string current_folder() {
-  std::error_code ec;
-  const std::filesystem::path here = std::filesystem::current_path(ec);
-  return ec ? std::string(".") : here.string();
 }
 
 }  // namespace
@@ -228,10 +223,9 @@ void RELATXLS(Runtime& rt) {
   rt.tables.close_all();
   rt.tables.select(1);
   const std::string listing = platform::rename_no_replace(ARQUIVO1, ARQFINAL) ? ARQFINAL : ARQUIVO1;
-  const std::string folder = current_folder();
-  shell::MENSAGEM(rt, 22, 10, closing_note(listing, folder));
+  shell::MENSAGEM(rt, 22, 10, closing_note(listing, platform::current_folder()));
   clear_report_area(rt);
-  platform::open_document(rt.settings.opener, (std::filesystem::path(folder) / listing).string());
+  platform::open_document(rt.settings.opener, platform::full_path(listing));
 }
 
 }  // namespace reports

@@ -10,7 +10,7 @@
 namespace shell {
 
 void AJUDA(platform::Runtime& rt) {
-  const std::filesystem::path path = platform::find_file(rt.file("AJUDA.TXT").string());
+  const std::filesystem::path path = platform::find_file("AJUDA.TXT");
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     MENSAGEM(rt, 23, 10, rt.settings.contact1, 1);

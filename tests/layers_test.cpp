@@ -20,12 +20,13 @@ struct Layer {
   int rank;            // a file may include its own folder, or a folder of a lower rank
 };
 
-// From the lowest up; the platform's subfolders keep their own order.
+// From the lowest up; the platform's subfolders keep their own order. Folders of one rank
+// stand beside each other and include none of the others.
 const std::vector<Layer> kLayers = {
-    {"platform/base/", 0},  {"platform/console/", 1}, {"platform/table/", 2},
-    {"platform/print/", 3}, {"platform/run/", 4},     {"platform/forms/", 5},
-    {"shell/", 6},          {"tables/", 7},           {"entry/", 8},
-    {"reports/", 8},        {"app/", 9},
+    {"platform/base/", 0},  {"platform/console/", 1}, {"platform/table/", 1},
+    {"platform/print/", 1}, {"platform/run/", 2},     {"platform/forms/", 3},
+    {"shell/", 4},          {"tables/", 5},           {"entry/", 6},
+    {"reports/", 6},        {"app/", 7},
 };
 
 std::optional<Layer> layer_of(const std::string& path) {
@@ -82,6 +83,7 @@ TEST(Layers, TheCheckNamesUpwardSidewaysAndStrayIncludes) {
   write("platform/base/a.h", "#include \"platform/base/b.h\"\n");          // own folder
   write("platform/forms/c.h", "#include \"platform/console/d.h\"\n");      // below
   write("platform/console/e.h", "#include \"platform/run/f.h\"\n");        // above
+  write("platform/print/o.cpp", "#include \"platform/table/p.h\"\n");      // beside
   write("shell/g.cpp", "#include \"tables/h.h\"\n#include <vector>\n");     // above
   write("entry/i.cpp", "  #  include \"reports/j.h\"\n");                   // beside
   write("tables/k.cpp", "#include \"tests/support/l.h\"\n");               // no layer
@@ -94,6 +96,7 @@ TEST(Layers, TheCheckNamesUpwardSidewaysAndStrayIncludes) {
       "entry/i.cpp: includes reports/j.h",
       "platform/console/e.h: includes platform/run/f.h",
       "platform/m.h: stands in no layer's folder",
+      "platform/print/o.cpp: includes platform/table/p.h",
       "shell/g.cpp: includes tables/h.h",
       "tables/k.cpp: includes tests/support/l.h",
   };

@@ -33,6 +33,8 @@ bool is_multibyte_utf8(std::string_view bytes);
 std::string to_utf8(std::string_view bytes);
 
 // ASCII letters raised to upper case; every other byte as it is.
-inline char raise_case(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char raise_case(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace platform

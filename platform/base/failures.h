@@ -1,7 +1,7 @@
 // The failures that go to the error dialog: a platform service (the table engine, the file
 // and printer targets) throws one of these; the routine that can retry the operation catches
-// it through with_error_dialog() (platform/run/error_dialog.h). This header sits below both the engine
-// and the dialog, so the engine depends on nothing above it.
+// it through with_error_dialog() (platform/run/error_dialog.h). This header sits below both
+// the engine and the dialog, so the engine depends on nothing above it.
 #pragma once
 
 #include <exception>

@@ -37,4 +37,14 @@ std::string find_file(const std::string& name) {
   return slash == std::string::npos ? best : name.substr(0, slash + 1) + best;
 }
 
+std::string current_folder() {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : here.string();
+}
+
+std::string full_path(const std::string& name) {
+  return (std::filesystem::path(current_folder()) / name).string();
+}
+
 }  // namespace platform

@@ -18,4 +18,11 @@ std::string find_file(const std::string& name);
 // Whether two file names are the same but for the case of ASCII letters.
 bool same_file_name(const std::string& a, const std::string& b);
 
+// The full path of the file `name` of the current directory, as an outside program is
+// handed it ("./name" when the current directory cannot be read).
+std::string full_path(const std::string& name);
+
+// The current directory's full path ("." when it cannot be read).
+std::string current_folder();
+
 }  // namespace platform

@@ -1,4 +1,4 @@
-// The files the program makes in its work folder (the listing files, the export table, the
+// The files the program makes in the current directory (the listing files, the export table, the
 // index files, the default printer file) are its own: never written through a symbolic link
 // found under their names. A file that must be whole or absent is written under a temporary
 // name beside its own and takes that name only once complete, so a stop half-way leaves the

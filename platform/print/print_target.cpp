@@ -205,8 +205,7 @@ std::vector<std::string> print_command_words(std::string_view command) {
 }
 
 std::unique_ptr<PrintTarget> open_print_target(const std::string& spec, const std::string& shown,
-                                               const std::filesystem::path& folder, bool append,
-                                               TargetFile kind) {
+                                               bool append, TargetFile kind) {
   if (!spec.empty() && spec.front() == '|') {
     std::vector<std::string> argv = print_command_words(std::string_view(spec).substr(1));
     if (argv.empty()) fail(shown, cp437("o comando de impressão está vazio"));
@@ -217,8 +216,7 @@ std::unique_ptr<PrintTarget> open_print_target(const std::string& spec, const st
     return std::make_unique<CommandTarget>(shown, std::move(argv), spool);
   }
   if (spec.empty()) fail(shown, cp437("o nome está vazio"));
-  std::filesystem::path path(spec);
-  if (path.is_relative() && !folder.empty()) path = folder / path;
+  const std::filesystem::path path(spec);
   if (kind == TargetFile::kListing) {
     auto staged = std::make_unique<StagedFile>();
     if (!staged->create(path.string())) fail(shown, reason_for(errno));

@@ -7,8 +7,8 @@
 //     into a temporary file and, when the listing ends, the command is started with that file
 //     as its standard input and waited for (the caller's watch may stop it: a failure too);
 //     an exit status other than 0 is a failure.
-//   - any other text is a file or a device file (a relative name is taken in the folder
-//     given). It is created or emptied when the target is opened, or appended to when opened
+//   - any other text is a file or a device file (a relative name is taken in the current
+//     directory). It is created or emptied when the target is opened, or appended to when opened
 //     with `append` (the same file met again later in the run, as a device stream would be).
 //     How the file is treated, TargetFile says: a path the user named is followed as it
 //     stands (a device, a link to one); the program's own file is never written through a
@@ -73,7 +73,7 @@ enum class TargetFile {
 // device "LPT1"). Throws CreateError when the file cannot be opened or created, or when the
 // command is empty or its program cannot be found.
 std::unique_ptr<PrintTarget> open_print_target(const std::string& spec, const std::string& shown,
-                                               const std::filesystem::path& folder, bool append,
+                                               bool append,
                                                TargetFile kind = TargetFile::kAsNamed);
 
 // The argument vector of a print command (the text after "|"): words split on blanks.

@@ -25,6 +25,11 @@ const std::string& Value::text() const {
   return is_text() ? std::get<std::string>(v_) : empty;
 }
 
+const std::vector<Value>& Value::list() const {
+  static const std::vector<Value> empty;
+  return is_list() ? std::get<std::vector<Value>>(v_) : empty;
+}
+
 Names::Names() : frames_(1) {}
 
 Names::Scope::Scope(Names& names) : names_(names) { names_.frames_.emplace_back(); }

@@ -22,8 +22,8 @@ namespace platform {
 
 struct Runtime;
 
-// A value that a name can hold: nothing (no value), a logical, a number or a text (code
-// page 437 bytes).
+// A value that a name can hold: nothing (no value), a logical, a number, a text (code
+// page 437 bytes) or a list of values (a table such as a menu's).
 class Value {
  public:
   Value() = default;
@@ -33,22 +33,26 @@ class Value {
   Value(std::string s) : v_(std::move(s)) {}
   Value(std::string_view s) : v_(std::string(s)) {}
   Value(const char* s) : v_(std::string(s)) {}
+  Value(std::vector<Value> items) : v_(std::move(items)) {}
 
   bool is_nothing() const { return std::holds_alternative<std::monostate>(v_); }
   bool is_logical() const { return std::holds_alternative<bool>(v_); }
   bool is_number() const { return std::holds_alternative<double>(v_); }
   bool is_text() const { return std::holds_alternative<std::string>(v_); }
+  bool is_list() const { return std::holds_alternative<std::vector<Value>>(v_); }
 
-  // The value as that kind; false, 0 or the empty text when it is of another kind.
+  // The value as that kind; false, 0, the empty text or the empty list when it is of
+  // another kind.
   bool logical() const { return is_logical() && std::get<bool>(v_); }
   double number() const { return is_number() ? std::get<double>(v_) : 0.0; }
   const std::string& text() const;
+  const std::vector<Value>& list() const;
 
   // Same kind and same value, the text compared exactly.
   bool operator==(const Value&) const = default;
 
  private:
-  std::variant<std::monostate, bool, double, std::string> v_;
+  std::variant<std::monostate, bool, double, std::string, std::vector<Value>> v_;
 };
 
 class Names {

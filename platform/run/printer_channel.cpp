@@ -47,9 +47,7 @@ bool PrinterChannel::ensure_open() {
                                                    : TargetFile::kAsNamed;
   open_ = with_error_dialog(
       rt_,
-      [&] {
-        return open_print_target(spec, target_name_, rt_.work_folder, lpt1 && lpt1_opened_, kind);
-      },
+      [&] { return open_print_target(spec, target_name_, lpt1 && lpt1_opened_, kind); },
       kRetryOrDefault, std::unique_ptr<PrintTarget>{});
   if (!open_) {
     lost_ = true;

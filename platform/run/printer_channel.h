@@ -18,7 +18,7 @@
 // the head on (0, 0) whatever the output device.
 //
 // Targets (platform/print/print_target.h): "LPT1" is the installation setting TARNEVIO_IMPRESSORA
-// (Settings::printer): a file (by default "LPT1" in the work folder), a device file, or a
+// (Settings::printer): a file (by default "LPT1" in the current directory), a device file, or a
 // print command. It is opened when output first goes to it: emptied the first time in the
 // run, appended to afterwards; the default file "LPT1" in the folder is the program's own,
 // never written through a symbolic link found under that name (a new file replaces the

@@ -10,10 +10,6 @@ Runtime::Runtime(Terminal& term, Settings s)
   screen.set_shows_colour(term.has_colour() && !settings.no_colour);
 }
 
-std::filesystem::path Runtime::file(const std::string& name) const {
-  return work_folder.empty() ? std::filesystem::path(name) : work_folder / name;
-}
-
 std::string Runtime::today() const {
   std::time_t t = now();
   std::tm tm{};

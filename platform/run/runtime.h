@@ -1,6 +1,7 @@
 // The run's context, handed to every routine: the screen, the keyboard, the terminal, the
-// printer channel, the installation settings, the start-up settings and the program-wide
-// variables.
+// table engine, the printer channel, the installation settings, the start-up settings and
+// the names facility, which holds the application's variables (the main routine's
+// program-wide ones among them).
 // Tests build one on a HeadlessTerminal; the program builds one on the real console.
 #pragma once
 
@@ -21,14 +22,6 @@
 
 namespace platform {
 
-// One entry of a menu table: the prompt label and the message shown while it is
-// highlighted.
-struct MenuEntry {
-  std::string label;
-  std::string message;
-};
-using MenuTable = std::vector<MenuEntry>;
-
 // A prompt registered for the next prompt menu (platform/forms/menu.h): its place, its label and
 // the message shown while it is highlighted (empty: the message row is left alone).
 struct Prompt {
@@ -45,13 +38,6 @@ struct Runtime {
   Screen screen;
   Keyboard keys;
   Settings settings;
-
-  // Program-wide variables of the main routine.
-  std::string EMPRESA;
-  std::string SISTEMA;
-  std::string VERSAO;
-  int OP = 0;
-  MenuTable MENU;
 
   // The form field list: built by a screen before a modal read (READ), emptied by it.
   FieldList GETLIST;
@@ -71,12 +57,6 @@ struct Runtime {
 
   // Prompts registered since the last prompt menu ended (platform/forms/menu.h).
   std::vector<Prompt> prompts;
-
-  // The folder whose files the program works on ("AJUDA.TXT", the proposals); empty means
-  // the current directory. Tests point it at a temporary folder.
-  std::filesystem::path work_folder;
-  // A file of that folder by its name.
-  std::filesystem::path file(const std::string& name) const;
 
   // The clock; tests may fix it.
   std::function<std::time_t()> now = [] { return std::time(nullptr); };

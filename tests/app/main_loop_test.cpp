@@ -61,7 +61,7 @@ TEST(MainLoop, StartsWithTheFrameTheMenuAndTheSettingsOfTheRun) {
   EXPECT_EQ(s.text(23, 18, 42), "ENTRADA DE PRECO NO ORCAMENTO             ");
   EXPECT_EQ(highlighted_entry(s), 1);
   EXPECT_EQ(s.colour(), "W/B,W/N+");
-  EXPECT_EQ(sc.rt.OP, 1);
+  EXPECT_EQ(testing_support::visible(sc.rt, "OP"), platform::Value(1));
   EXPECT_TRUE(sc.rt.menu_wrap);
   EXPECT_EQ(sc.rt.message_row, 23);
   EXPECT_TRUE(sc.rt.message_centre);
@@ -106,7 +106,7 @@ TEST(MainLoop, FirstLetterChoosesAtOnce) {
     Scenario sc;
     sc.term.type(c.keys);
     EXPECT_EQ(run_main(sc), c.ended) << c.keys;
-    EXPECT_EQ(sc.rt.OP, c.op) << c.keys;
+    EXPECT_EQ(testing_support::visible(sc.rt, "OP"), platform::Value(c.op)) << c.keys;
     if (c.ended) {
       EXPECT_EQ(sc.term.shown.size(), 1u) << c.keys;  // no confirmation asked
       EXPECT_TRUE(blank_screen(sc.screen())) << c.keys;
@@ -151,7 +151,7 @@ TEST(MainLoop, EscAndAnAnswerOtherThanSimDrawsTheFrameAgainOnTheFirstEntry) {
     EXPECT_FALSE(run_main(sc));
     EXPECT_EQ(sc.shown(3).text(20, 31, 19), "Abandona o sistema?");
     const platform::Screen& again = sc.shown(-1);
-    EXPECT_EQ(sc.rt.OP, 0);
+    EXPECT_EQ(testing_support::visible(sc.rt, "OP"), platform::Value(0));
     EXPECT_EQ(highlighted_entry(again), 1);
     EXPECT_EQ(again.text(20, 31, 19), cp437("░░░░░░░░░░░░░░░░░░░"));
   }

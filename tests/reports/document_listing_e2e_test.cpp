@@ -1,8 +1,8 @@
 // The document listing on the real program in tmux (80 x 25) on a copy of the sample
 // proposal: "RELATORIO", the third entry "ANEXO D DOC", the proposal, "S", with the opener
-// setting pointing at a recorder script. The recorder is handed "anexod.doc" once the file
-// holds the whole listing, byte for byte as the same listing made in-process. A listing
-// ended half-way by a signal leaves the older file as it was.
+// setting pointing at a recorder script. The recorder is handed the full path of
+// "anexod.doc" once the file holds the whole listing, byte for byte as the same listing
+// made in-process. A listing ended half-way by a signal leaves the older file as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -57,11 +57,11 @@ TEST(DocumentListingEndToEnd, AnexoDDocWritesTheSampleProposalAndHandsItToTheOpe
       [&](const std::string&) { return std::filesystem::exists(folder.file("aberto.txt")); }, pane))
       << pane;
 
-  // The opener was handed the file's name in the working folder, once it was complete.
+  // The opener was handed the file's full path, once it was complete.
   const std::string doc = testing_support::read_file(folder.file("anexod.doc"));
   const std::string opened = testing_support::read_file(folder.file("aberto.txt"));
-  EXPECT_EQ(opened, std::filesystem::canonical(folder.path()).string() + "\nanexod.doc\n" +
-                        std::to_string(doc.size()) + "\n");
+  const std::string here = std::filesystem::canonical(folder.path()).string();
+  EXPECT_EQ(opened, here + "\n" + here + "/anexod.doc\n" + std::to_string(doc.size()) + "\n");
   ASSERT_GT(doc.size(), 2000u);
   EXPECT_EQ(doc.substr(0, 4), "\r\n  ");
   EXPECT_EQ(doc.substr(doc.size() - 2), "\x0C\r");

@@ -144,6 +144,10 @@ struct DocScenario : testing_support::ProposalScenario {
   std::string opened(std::size_t runs) const {
     return testing_support::opener_record(folder.file("opened.txt"), runs);
   }
+  // The document as the opener is handed it: its full path.
+  std::string full_path() const {
+    return (std::filesystem::canonical(folder.path()) / "anexod.doc").string();
+  }
 };
 
 // Shows where two files first differ.
@@ -203,7 +207,7 @@ TEST(DocumentListing, EmptyTableGivesOnePageOfZeroTotals) {
     const std::string doc = s.doc();
     EXPECT_TRUE(same_bytes(doc, file_of({p}))) << "deleted row: " << deleted_row;
     EXPECT_EQ(doc.substr(0, 4), "\r\n  ") << "no separator before the first page";
-    EXPECT_EQ(s.opened(1), s.folder.file("anexod.doc") + "\n");
+    EXPECT_EQ(s.opened(1), s.full_path() + "\n");
     EXPECT_EQ(s.rt.printer.target_name(), "LPT1");
     EXPECT_EQ(s.rt.tables.current(), nullptr);
   }
@@ -421,7 +425,7 @@ TEST(DocumentListing, SecondListingOverwritesAndNumbersFromOne) {
   EXPECT_NE(doc.find("pag:  1"), std::string::npos);
   EXPECT_EQ(doc.substr(0, 4), "\r\n  ");
   EXPECT_EQ(doc.substr(doc.size() - 2), "\x0C\x0D");
-  EXPECT_EQ(s.opened(2), s.folder.file("anexod.doc") + "\n" + s.folder.file("anexod.doc") + "\n");
+  EXPECT_EQ(s.opened(2), s.full_path() + "\n" + s.full_path() + "\n");
 }
 
 TEST(DocumentListing, RefusedConfirmationLeavesTheOldFile) {
@@ -518,7 +522,7 @@ TEST(DocumentListing, FileThatCannotBeWrittenIsNotOpenedAndTheNextListingBeginsC
     s.run();
     const std::string doc = s.doc();
     EXPECT_EQ(doc.substr(0, 4), "\r\n  ") << "no separator before the first page";
-    EXPECT_EQ(s.opened(1), s.folder.file("anexod.doc") + "\n");
+    EXPECT_EQ(s.opened(1), s.full_path() + "\n");
   }
 }
 

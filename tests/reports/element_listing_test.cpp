@@ -46,7 +46,6 @@ std::vector<Element> numbered(int n) {
 }
 
 struct ElementScenario : testing_support::Scenario {
-  testing_support::InDirectory in{folder.path().string()};
   // The caller of the listing: its own variables.
   platform::Names::Scope caller{rt.names};
 

@@ -51,7 +51,6 @@ inline std::string listing_in_process(const TempFolder& folder, platform::Settin
                                       const std::string& file) {
   platform::HeadlessTerminal term;
   platform::Runtime rt(term, std::move(settings));
-  rt.work_folder = folder.path();
   rt.tables.set_hide_deleted(true);
   InDirectory in(folder.path().string());
   term.type("A00126S");

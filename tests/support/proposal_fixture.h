@@ -43,9 +43,6 @@ inline std::string opener_record(const std::string& path, std::size_t runs) {
 }
 
 struct ProposalScenario : Scenario {
-  // The routines work on the current directory: the scenario's own folder.
-  InDirectory in{folder.path().string()};
-
   // As the start-up leaves it: rows marked deleted hidden.
   ProposalScenario() { rt.tables.set_hide_deleted(true); }
 
