@@ -6,9 +6,14 @@
 # none, it works on a scratch copy of the bundled sample proposal in ./demo.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+# Each step says what it does first: on a fresh machine the install and the first build
+# take minutes, and the build shows its progress.
+echo "TARNEVIO: conferindo os pacotes necessários..."
 "$here/tools/install-deps.sh"
+echo "TARNEVIO: preparando a compilação em build/..."
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$here/build" --target tarnevio >/dev/null
+echo "TARNEVIO: compilando o programa (na primeira vez leva alguns minutos)..."
+cmake --build "$here/build" --target tarnevio
 shopt -s nocaseglob nullglob
 proposals=(./D?[0-9\ ][0-9\ ][0-9\ ][0-9\ ][0-9\ ].DBF)
 shopt -u nocaseglob nullglob
@@ -17,4 +22,5 @@ if [ "${#proposals[@]}" -eq 0 ]; then
   cp -n "$here"/examples/* "$here/demo/" 2>/dev/null || true
   cd "$here/demo"
 fi
+echo "TARNEVIO: abrindo o programa..."
 exec "$here/build/tarnevio"

@@ -15,7 +15,7 @@ std::string missing_column(const platform::Table& table) {
 std::string column_limit_text(const platform::Column& column) {
   const int integers = column.decimals > 0 ? column.width - column.decimals - 1 : column.width;
   std::string text(static_cast<size_t>(integers > 0 ? integers : 1), integers > 0 ? '9' : '0');
-  if (column.decimals > 0) text.append(1, '.').append(static_cast<size_t>(column.decimals), '9');
+  if (column.decimals > 0) text.append(1, ',').append(static_cast<size_t>(column.decimals), '9');
   return text;
 }
 

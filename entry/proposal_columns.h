@@ -12,8 +12,9 @@ namespace entry {
 // numeric where a number is needed); empty when all are there.
 std::string missing_column(const platform::Table& table);
 
-// The largest value that a numeric column holds, as text with its decimals ("999.99" for
-// width 6 and 2 decimals), for the messages that refuse a value.
+// The largest value that a numeric column holds, as text with its decimals after a decimal
+// comma as every number on the screen has ("999,99" for width 6 and 2 decimals), for the
+// messages that refuse a value.
 std::string column_limit_text(const platform::Column& column);
 
 }  // namespace entry

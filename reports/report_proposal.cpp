@@ -42,7 +42,10 @@ bool open_report_proposal(Runtime& rt, const std::string& ORC) {
     return false;
   }
   if (!tables::ABRE(rt, ARQUIVO)) {
-    show_report_failure(rt, "Arquivo sendo usado!!!!!");
+    // Given up while another copy held it, or not readable as a table (the error dialog
+    // went on without it).
+    show_report_failure(rt, rt.tables.in_use() ? "Arquivo sendo usado!!!!!"
+                                               : "Arquivo de Proposta nao pode ser lido!!!!!!");
     return false;
   }
   if (const std::string column = missing_report_column(rt.tables.table()); !column.empty()) {

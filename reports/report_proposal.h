@@ -21,6 +21,8 @@ bool ask_report_proposal(platform::Runtime& rt, std::string& ORC);
 //   - no such file (or a name refused for leaving the folder): "Arquivo de proposta
 //     inexistente!!!";
 //   - ABRE gave up while another process holds it: "Arquivo sendo usado!!!!!";
+//   - the table could not be read (damaged; "Prosseguir" in the error dialog): "Arquivo de
+//     Proposta nao pode ser lido!!!!!!";
 //   - the table lacks a column that the reports read (ORCAMENTO, NORDEM, COMPOSICAO,
 //     UNIDADE, and the numeric QUANTIDADE, VALOR, BDIN): "Proposta sem a coluna " + name.
 // An index that cannot be built goes to the error dialog (Default gives false with no

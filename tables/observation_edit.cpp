@@ -60,7 +60,10 @@ void EDITAMEMO(platform::Runtime& rt, platform::Value PR, platform::Value LI, pl
       rt, [&]() -> std::optional<std::string> { return memo_text(rt); },
       platform::kAllowRetry | platform::kAllowDefault, std::optional<std::string>());
   if (text) {
-    const std::string edited = platform::edit_memo(rt, 10, 30, 22, 77, *text);
+    // The editor takes no more than the column holds, so nothing is cut when it is written.
+    const platform::Column* c = rt.tables.table().column("OBSERVACAO");
+    const std::string edited =
+        platform::edit_memo(rt, 10, 30, 22, 77, *text, static_cast<std::size_t>(c->width));
     platform::with_error_dialog(
         rt, [&] { rt.tables.table().write_text("OBSERVACAO", edited); },
         platform::kAllowRetry | platform::kAllowDefault);

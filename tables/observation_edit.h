@@ -11,7 +11,8 @@ namespace tables {
 // lock takes one waiting key, if any, and returns with nothing drawn or written. Otherwise
 // it paints the shadow rows 10-24, columns 30-79 in "█", draws the double-line window on
 // rows 9-23, columns 29-78 with its inside cleared, and edits the column's text (trailing
-// blanks dropped) with the memo editor on rows 10-22, columns 30-77. The text the editor
+// blanks dropped) with the memo editor on rows 10-22, columns 30-77, which takes no more
+// than the column's width (line breaks count two characters). The text the editor
 // returns (the edited one after Ctrl-W, the one it was given after Esc) is written into
 // OBSERVACAO of the current row, and the screen is put back. The row stays locked.
 // The column must be a character column of the current table; when it is missing, or is of

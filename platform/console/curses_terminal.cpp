@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -294,8 +295,7 @@ std::optional<int> CursesTerminal::read_key(double limit_seconds) {
       // signal waits for a write to finish: a console that is gone never answers the dialog
       // such a write may be showing, and the program must not spin on it.
       const bool early = Clock::now() - asked < std::chrono::milliseconds(wait_ms / 2);
-      if (early && ++failures > 100)
-        throw std::runtime_error("O console deixou de responder.");
+      if (early && ++failures > 100) throw std::runtime_error("O console deixou de responder.");
       if (!early) failures = 0;
       continue;
     }
@@ -314,6 +314,19 @@ std::optional<int> CursesTerminal::read_key(double limit_seconds) {
     }
     // A key the program does not know is ignored; the wait goes on for the time left.
   }
+}
+
+std::optional<int> CursesTerminal::read_key_or_ready(int ready_fd, double limit_seconds) {
+  act_on_end_signal();
+  const int ms = limit_seconds <= 0 ? 0 : static_cast<int>(std::ceil(limit_seconds * 1000));
+  pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {ready_fd, POLLIN, 0}};
+  const nfds_t count = ready_fd >= 0 ? 2 : 1;
+  if (::poll(p, count, ms) <= 0) return std::nullopt;  // time up, or a signal to look at
+  if (count == 2 && p[1].revents != 0) return std::nullopt;
+  if ((p[0].revents & POLLIN) != 0) return read_key(0.05);  // the whole key: its sequence
+  // The console gone: wait only for the descriptor, so the wait never spins.
+  ::poll(p + 1, count - 1, ms);
+  return std::nullopt;
 }
 
 void CursesTerminal::beep() { ::beep(); }

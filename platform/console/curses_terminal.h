@@ -49,6 +49,7 @@ class CursesTerminal : public Terminal {
   bool has_colour() const override { return colour_; }
   void present(const Screen& screen) override;
   std::optional<int> read_key(double limit_seconds) override;
+  std::optional<int> read_key_or_ready(int ready_fd, double limit_seconds) override;
   void beep() override;
 
  private:

@@ -1,5 +1,8 @@
 // A terminal without a console, for tests: keys come from a queue, time limits pass at
-// once, and the screen is read straight from the Screen object.
+// once, and the screen is read straight from the Screen object. Keys typed while an outside
+// program runs come from a queue of their own (push_while_running), so that the keys queued
+// for the screens after it are never taken early; with that queue empty, such a wait lasts
+// until its descriptor is ready or its time is up, as on the console.
 #pragma once
 
 #include <deque>
@@ -28,8 +31,12 @@ class HeadlessTerminal : public Terminal {
   bool has_colour() const override { return colour_; }
   void present(const Screen&) override { ++presents_; }
   std::optional<int> read_key(double limit_seconds) override;
+  void beep() override { ++beeps_; }
+  std::optional<int> read_key_or_ready(int ready_fd, double limit_seconds) override;
 
   void push(int key) { keys_.push_back(key); }
+  // Queues a key typed while an outside program runs.
+  void push_while_running(int key) { running_keys_.push_back(key); }
   // Queues each byte of a text as a key.
   void type(std::string_view text);
   size_t pending() const { return keys_.size(); }
@@ -38,14 +45,17 @@ class HeadlessTerminal : public Terminal {
   double waited_seconds() const { return waited_; }
   int timed_waits() const { return timed_waits_; }
   int presents() const { return presents_; }
+  int beeps() const { return beeps_; }
 
  private:
   int rows_, cols_;
   bool colour_;
   std::deque<int> keys_;
+  std::deque<int> running_keys_;
   double waited_ = 0;
   int timed_waits_ = 0;
   int presents_ = 0;
+  int beeps_ = 0;
 };
 
 }  // namespace platform

@@ -9,10 +9,27 @@ namespace platform {
 int Keyboard::take(double limit_seconds) {
   act_on_end_signal();
   terminal_.present(screen_);
+  if (!typed_ahead_.empty()) {
+    last_key_ = typed_ahead_.front();
+    typed_ahead_.pop_front();
+    return last_key_;
+  }
   auto k = terminal_.read_key(limit_seconds);
   if (!k) return 0;
   last_key_ = *k;
   return *k;
+}
+
+int Keyboard::wait_escape_or_ready(int ready_fd, double seconds) {
+  act_on_end_signal();
+  const auto k = terminal_.read_key_or_ready(ready_fd, seconds);
+  if (!k) return 0;
+  if (*k == key::kEsc) {
+    typed_ahead_.clear();  // typed before the stop: meant for no screen that comes now
+    return key::kEsc;
+  }
+  typed_ahead_.push_back(*k);
+  return 0;
 }
 
 int Keyboard::wait_key() { return take(-1); }

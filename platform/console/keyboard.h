@@ -6,6 +6,7 @@
 // plain waits do not, and the key just ends them.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 
@@ -55,6 +56,13 @@ class Keyboard {
   // A key that is already waiting, or 0, without waiting.
   int poll_key();
 
+  // While an outside program runs: waits at most `seconds` for a key, less once `ready_fd`
+  // (when not -1) can be read. Gives Esc when Esc was typed, else 0; any other key is kept,
+  // in order, for the waits that follow, unless an Esc comes after it (the keys typed
+  // before a stop are dropped). Not a wait of a routine: the last key stays, and
+  // the screen is not shown again (the caller shows it once, when it changes).
+  int wait_escape_or_ready(int ready_fd, double seconds);
+
   // Interactive wait without limit: a bound key runs its routine (and the wait goes on);
   // any other key is returned.
   int wait_interactive();
@@ -74,6 +82,7 @@ class Keyboard {
   Terminal& terminal_;
   const Screen& screen_;
   int last_key_ = 0;
+  std::deque<int> typed_ahead_;  // keys typed while an outside program ran
   std::map<int, std::function<void()>> bindings_;
 };
 

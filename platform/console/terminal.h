@@ -25,6 +25,10 @@ class Terminal {
   // without limit; otherwise at most that many seconds, giving nullopt when time runs out.
   virtual std::optional<int> read_key(double limit_seconds) = 0;
 
+  // While an outside program runs: waits at most `limit_seconds` for a key as read_key()
+  // does, but gives nullopt as soon as the descriptor `ready_fd` (when not -1) can be read.
+  virtual std::optional<int> read_key_or_ready(int ready_fd, double limit_seconds) = 0;
+
   // Sounds the bell (when the program has it on).
   virtual void beep() {}
 };

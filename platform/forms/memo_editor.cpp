@@ -42,6 +42,12 @@ struct Memo {
   std::string& current() { return lines[static_cast<std::size_t>(line)]; }
   int length() const { return static_cast<int>(lines[static_cast<std::size_t>(line)].size()); }
   int last_line() const { return static_cast<int>(lines.size()) - 1; }
+  // The text's length with its lines joined by CR LF.
+  std::size_t size() const {
+    std::size_t n = 2 * (lines.size() - 1);
+    for (const std::string& l : lines) n += l.size();
+    return n;
+  }
 
   void insert(char c, bool overwrite) {
     std::string& s = current();
@@ -97,8 +103,8 @@ struct Memo {
 
 }  // namespace
 
-std::string edit_memo(Runtime& rt, int top, int left, int bottom, int right,
-                      std::string_view text) {
+std::string edit_memo(Runtime& rt, int top, int left, int bottom, int right, std::string_view text,
+                      std::size_t limit) {
   const int height = std::max(1, bottom - top + 1);
   const int width = std::max(1, right - left + 1);
   Screen& s = rt.screen;
@@ -107,6 +113,12 @@ std::string edit_memo(Runtime& rt, int top, int left, int bottom, int right,
   Memo m{split_lines(text)};
   bool overwrite = false;
   std::string result(text);
+  // Whether the text may grow by n bytes; the bell when it may not.
+  auto room_for = [&](std::size_t n) {
+    if (m.size() + n <= limit) return true;
+    if (rt.bell) rt.terminal.beep();
+    return false;
+  };
   for (;;) {
     m.follow(height, width);
     for (int r = 0; r < height; ++r) {
@@ -164,7 +176,7 @@ std::string edit_memo(Runtime& rt, int top, int left, int bottom, int right,
         m.line = m.col = 0;
         break;
       case key::kEnter:
-        m.break_line();
+        if (room_for(2)) m.break_line();
         break;
       case key::kBackspace:
         m.backspace();
@@ -176,11 +188,14 @@ std::string edit_memo(Runtime& rt, int top, int left, int bottom, int right,
         overwrite = !overwrite;
         break;
       case key::kTab:
+        if (!room_for(static_cast<std::size_t>(kTabWidth - m.col % kTabWidth))) break;
         do m.insert(' ', false);
         while (m.col % kTabWidth != 0);
         break;
       default:
-        if (k >= 32 && k <= 255) m.insert(static_cast<char>(k), overwrite);
+        if (k < 32 || k > 255) break;
+        if ((overwrite && m.col < m.length()) || room_for(1))
+          m.insert(static_cast<char>(k), overwrite);
         break;
     }
   }

@@ -10,6 +10,8 @@
 // - Left, Right, Up, Down, Home and End (of the line), PgUp and PgDn (a window's height),
 //   Ctrl-Home (start of the text) move the cursor;
 // - Ctrl-W ends the edit with the edited text, Esc with the text it was given;
+// - with a limit, a key that would make the text (its lines joined with CR LF) longer than
+//   that is refused with the bell, so the text always fits where it goes;
 // - a bound key (F1) runs its routine and the edit goes on where it was.
 // The window is left as last drawn; the caller restores what it covered.
 #pragma once
@@ -21,8 +23,10 @@
 
 namespace platform {
 
-// Edits the text in the window rows top..bottom, columns left..right. Returns the edited
-// text, its lines joined with CR LF, after Ctrl-W; the given text unchanged after Esc.
-std::string edit_memo(Runtime& rt, int top, int left, int bottom, int right, std::string_view text);
+// Edits the text in the window rows top..bottom, columns left..right, keeping it at most
+// `limit` bytes long. Returns the edited text, its lines joined with CR LF, after Ctrl-W;
+// the given text unchanged after Esc.
+std::string edit_memo(Runtime& rt, int top, int left, int bottom, int right, std::string_view text,
+                      std::size_t limit = std::string::npos);
 
 }  // namespace platform

@@ -1,14 +1,20 @@
 #include "platform/print/command.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <vector>
+
+#include "platform/base/end_signals.h"
 
 extern char** environ;
 
@@ -36,6 +42,76 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
+// How long a stopped program has to end after SIGTERM before it is killed.
+constexpr int kStopGraceMs = 2000;
+
+// The spawn settings that every started program gets: standard input from `input` (or
+// /dev/null), output and errors to /dev/null, every signal at its default and none blocked,
+// and the extra spawn flags.
+void prepare(SpawnSetup& s, int input, short flags) {
+  if (input >= 0)
+    posix_spawn_file_actions_adddup2(&s.actions, input, 0);
+  else
+    posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&s.actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&s.actions, 1, 2);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&s.attr, &all);
+  posix_spawnattr_setsigmask(&s.attr, &none);
+  posix_spawnattr_setflags(
+      &s.attr, static_cast<short>(flags | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+}
+
+std::vector<char*> argument_vector(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  return args;
+}
+
+// A descriptor that becomes readable when the child ends, or -1 where the system has none.
+int open_end_descriptor(pid_t pid) {
+  const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+  return fd < 0 ? -1 : static_cast<int>(fd);
+}
+
+// Waits for the child without limit, its wait status into `status`; -1 with errno set when
+// it cannot be waited for.
+int wait_for(pid_t pid, int& status) {
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return 0;
+}
+
+// Whether the child has ended within `ms` milliseconds (its status then taken).
+bool ended_within(pid_t pid, int end_fd, int ms, int& status) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const pid_t got = ::waitpid(pid, &status, WNOHANG);
+    if (got == pid || (got < 0 && errno != EINTR)) return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{end_fd, POLLIN, 0};
+    ::poll(&p, end_fd >= 0 ? 1 : 0, static_cast<int>(std::min<long long>(left, 20)));
+  }
+}
+
+// Ends the child's process group: SIGTERM (and SIGCONT, for one that was stopped), then
+// SIGKILL once the grace time is over; the child is waited for. Ending signals that arrive
+// meanwhile wait, so the child is never left behind.
+void stop(pid_t pid, int end_fd, int& status) {
+  const DeferEndSignals until_reaped;
+  ::kill(-pid, SIGTERM);
+  ::kill(-pid, SIGCONT);
+  if (ended_within(pid, end_fd, kStopGraceMs, status)) return;
+  ::kill(-pid, SIGKILL);
+  wait_for(pid, status);
+}
+
 }  // namespace
 
 bool rename_no_replace(const std::string& from, const std::string& to) {
@@ -51,40 +127,44 @@ bool rename_no_replace(const std::string& from, const std::string& to) {
   return true;
 }
 
-ProgramRun run_program(const std::vector<std::string>& argv, int input, bool own_session) {
+ProgramRun run_program(const std::vector<std::string>& argv, int input, const ProgramWatch& watch) {
   ProgramRun run;
   if (argv.empty()) {
     run.start_error = ENOENT;
     return run;
   }
   SpawnSetup s;
-  if (input >= 0)
-    posix_spawn_file_actions_adddup2(&s.actions, input, 0);
-  else
-    posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&s.actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&s.actions, 1, 2);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&s.attr, &all);
-  posix_spawnattr_setsigmask(&s.attr, &none);
-  posix_spawnattr_setflags(&s.attr, static_cast<short>((own_session ? POSIX_SPAWN_SETSID : 0) |
-                                                       POSIX_SPAWN_SETSIGDEF |
-                                                       POSIX_SPAWN_SETSIGMASK));
-
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  prepare(s, input, POSIX_SPAWN_SETPGROUP);  // process group 0: a group of its own
+  std::vector<char*> args = argument_vector(argv);
   pid_t pid = 0;
   run.start_error = posix_spawnp(&pid, args[0], &s.actions, &s.attr, args.data(), environ);
   if (run.start_error != 0) return run;
-  while (::waitpid(pid, &run.status, 0) < 0) {
-    if (errno != EINTR) {
-      run.wait_error = errno;
-      break;
-    }
+  if (!watch) {
+    if (wait_for(pid, run.status) < 0) run.wait_error = errno;
+    return run;
   }
+
+  const int end_fd = open_end_descriptor(pid);
+  try {
+    for (;;) {
+      const pid_t got = ::waitpid(pid, &run.status, WNOHANG);
+      if (got == pid) break;
+      if (got < 0 && errno != EINTR) {
+        run.wait_error = errno;
+        break;
+      }
+      if (got == 0 && !watch(end_fd)) {
+        stop(pid, end_fd, run.status);
+        run.stopped = true;
+        break;
+      }
+    }
+  } catch (...) {
+    stop(pid, end_fd, run.status);
+    if (end_fd >= 0) ::close(end_fd);
+    throw;
+  }
+  if (end_fd >= 0) ::close(end_fd);
   return run;
 }
 
@@ -92,12 +172,25 @@ OpenResult open_document(const std::string& opener, const std::string& document)
   if (!usable_name(opener) || !usable_name(document)) return OpenResult::kNotStarted;
   // A name that begins with "-" would be read as an option of the opener.
   const std::string operand = document[0] == '-' ? "./" + document : document;
+  const std::vector<std::string> argv{opener, operand};
+  std::vector<char*> args = argument_vector(argv);
   // A session of its own, so the application it starts outlives this program's terminal.
-  const ProgramRun run = run_program({opener, operand}, -1, true);
-  if (run.start_error != 0) return OpenResult::kNotStarted;
-  if (run.wait_error != 0) return OpenResult::kFailed;
-  return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0 ? OpenResult::kOpened
-                                                               : OpenResult::kFailed;
+  SpawnSetup s;
+  prepare(s, -1, POSIX_SPAWN_SETSID);
+
+  // The opener is started by a child that ends at once: the opener then belongs to the
+  // system's reaper, and this program waits only for that child, never for the opener.
+  const pid_t starter = ::fork();
+  if (starter < 0) return OpenResult::kNotStarted;
+  if (starter == 0) {
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], &s.actions, &s.attr, args.data(), environ);
+    ::_exit(rc == 0 ? 0 : 127);
+  }
+  int status = 0;
+  if (wait_for(starter, status) < 0) return OpenResult::kNotStarted;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? OpenResult::kStarted
+                                                       : OpenResult::kNotStarted;
 }
 
 }  // namespace platform

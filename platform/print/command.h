@@ -1,9 +1,11 @@
 // What the program asks of the operating system's command interpreter: renaming a file
-// without ever replacing another, and opening a document with the program that opens
-// documents of its type. Nothing goes through a shell: each name is one literal operand,
-// whatever characters it holds (blanks, quotes, "$", ";", a leading "-", bytes above 127).
+// without ever replacing another, running a program and waiting for it (a print command),
+// and opening a document with the program that opens documents of its type. Nothing goes
+// through a shell: each name is one literal operand, whatever characters it holds (blanks,
+// quotes, "$", ";", a leading "-", bytes above 127).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,32 +17,43 @@ namespace platform {
 // True when `from` now bears the name `to`.
 bool rename_no_replace(const std::string& from, const std::string& to);
 
+// Asked again and again while a started program runs: it waits a short while (at most a
+// fraction of a second; less once `ended_fd` can be read, when that is not -1: the program
+// has ended) and says whether to go on waiting. False stops the program; an exception
+// thrown from it (an ending signal) stops the program as well and is then passed on.
+using ProgramWatch = std::function<bool(int ended_fd)>;
+
 // How a run_program() went.
 struct ProgramRun {
-  int start_error = 0;  // why the program could not be started (an errno value), else 0
-  int wait_error = 0;   // why its end could not be waited for (an errno value), else 0
-  int status = 0;       // its wait status, once it ran and was waited for
+  int start_error = 0;   // why the program could not be started (an errno value), else 0
+  int wait_error = 0;    // why its end could not be waited for (an errno value), else 0
+  int status = 0;        // its wait status, once it ran and was waited for
+  bool stopped = false;  // the watch stopped it before it ended
 };
 
 // Starts argv[0] (looked up on PATH, or a path) with the argument vector `argv`, never
 // through a shell: standard input from the descriptor `input` (/dev/null when it is -1),
 // output and errors sent to /dev/null, every signal at its default and none blocked, in a
-// session of its own when `own_session` (no controlling terminal: it cannot draw on the
-// console or take keys); waits until it ends.
-ProgramRun run_program(const std::vector<std::string>& argv, int input, bool own_session);
+// process group of its own (the console's Ctrl-C reaches this program, not it); waits until
+// it ends. With a watch, the wait asks it between looks at the program; a program stopped by
+// the watch is ended as a whole group: SIGTERM, and SIGKILL for what still runs two seconds
+// later. It is always waited for: no zombie is left.
+ProgramRun run_program(const std::vector<std::string>& argv, int input,
+                       const ProgramWatch& watch = {});
 
-// How an opener run ended.
+// How starting an opener went.
 enum class OpenResult {
-  kOpened,      // the opener ran and reported success (exit status 0)
-  kFailed,      // it ran and reported a failure (no application, no graphical session ...)
+  kStarted,     // the opener was started; it goes on by itself
   kNotStarted,  // the opener program was not found or could not be started
 };
 
 // Has `opener` (a program name looked up on PATH, or a path) open `document`: it is started
 // with the argument vector {opener, document}, in a session of its own, standard input
 // from /dev/null and its output and errors sent to /dev/null, so nothing of it reaches the
-// screen or reads the keyboard; waits until it returns. Openers such as xdg-open return
-// once they have started the application, which then goes on by itself.
+// screen or reads the keyboard. It is not waited for: an opener that stays (a viewer in
+// the foreground) never holds the program up. It is started through a short-lived child
+// that is waited for at once, so the opener is no child of this program and leaves no
+// zombie when it ends.
 OpenResult open_document(const std::string& opener, const std::string& document);
 
 }  // namespace platform

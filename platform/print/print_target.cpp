@@ -72,7 +72,7 @@ class FileTarget : public PrintTarget {
   std::size_t room() const override {
     return buffer_.size() < kBufferSize ? kBufferSize - buffer_.size() : 0;
   }
-  void end_listing() override {
+  void end_listing(const ProgramWatch&) override {
     flush();
     if (staged_ && !given_up_ && !staged_->put_in_place()) fail(name(), reason_for(errno));
   }
@@ -114,10 +114,10 @@ class CommandTarget : public PrintTarget {
   std::size_t room() const override {
     return buffer_.size() < kBufferSize ? kBufferSize - buffer_.size() : 0;
   }
-  void end_listing() override {
+  void end_listing(const ProgramWatch& watch) override {
     flush();
     if (!pending_) return;
-    run_job();
+    run_job(watch);
     if (::ftruncate(spool_, 0) != 0 || ::lseek(spool_, 0, SEEK_SET) < 0)
       fail(name(), reason_for(errno));
     pending_ = false;
@@ -134,18 +134,20 @@ class CommandTarget : public PrintTarget {
     if (!drain(spool_, buffer_, err)) fail(name(), reason_for(err));
   }
 
-  void run_job() {
+  void run_job(const ProgramWatch& watch) {
     const std::string& program = argv_.front();
 
     // The command reads the spool from its start, through a descriptor that shares its
     // offset; the spool is emptied (or read again from the start) afterwards.
     if (::lseek(spool_, 0, SEEK_SET) < 0) fail(name(), reason_for(errno));
 
-    const ProgramRun run = run_program(argv_, spool_, false);
+    const ProgramRun run = run_program(argv_, spool_, watch);
     if (run.start_error != 0)
       fail(name(), cp437("o comando ") + program + cp437(" nao pôde ser iniciado (") +
                        reason_for(run.start_error) + ")");
     if (run.wait_error != 0) fail(name(), reason_for(run.wait_error));
+    if (run.stopped)
+      fail(name(), cp437("o comando ") + program + cp437(" foi cancelado com <ESC>"));
     const int status = run.status;
     if (!WIFEXITED(status))
       fail(name(), cp437("o comando ") + program + cp437(" foi interrompido"));

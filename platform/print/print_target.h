@@ -5,7 +5,8 @@
 //     blanks and started with that argument vector (never through a shell), its standard
 //     output and error kept off the screen. Each listing is one job: its bytes are spooled
 //     into a temporary file and, when the listing ends, the command is started with that file
-//     as its standard input and waited for; an exit status other than 0 is a failure.
+//     as its standard input and waited for (the caller's watch may stop it: a failure too);
+//     an exit status other than 0 is a failure.
 //   - any other text is a file or a device file (a relative name is taken in the current
 //     directory). It is created or emptied when the target is opened, or appended to when opened
 //     with `append` (the same file met again later in the run, as a device stream would be).
@@ -22,6 +23,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/print/command.h"
 
 namespace platform {
 
@@ -40,9 +43,10 @@ class PrintTarget {
   // How many more bytes put() can take while flush_if_full() still writes nothing.
   virtual std::size_t room() const = 0;
   // Ends the listing: a file gets every byte put so far; a command is run on the job's bytes
-  // and its exit status checked, and the spool starts empty again. Throws CreateError
+  // and its exit status checked, and the spool starts empty again. While the command runs,
+  // `watch` is asked whether to go on waiting (platform/command.h). Throws CreateError
   // (nothing is lost: a second call writes or runs the same bytes again).
-  virtual void end_listing() = 0;
+  virtual void end_listing(const ProgramWatch& watch = {}) = 0;
   // Gives up what was put since the last end_listing() where it was not yet delivered (a
   // print job that failed); for a file, the bytes still buffered; a listing file that has
   // not taken its name yet is removed, and nothing more reaches it.

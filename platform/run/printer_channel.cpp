@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/base/cp437.h"
+#include "platform/console/keyboard.h"
+#include "platform/print/command.h"
 #include "platform/run/error_dialog.h"
 #include "platform/run/runtime.h"
 
@@ -12,6 +16,11 @@ namespace {
 
 constexpr const char* kDefaultDevice = "LPT1";
 constexpr unsigned kRetryOrDefault = kAllowRetry | kAllowDefault;
+
+// On the message row while a print command runs; Esc stops the command.
+constexpr const char* kSendingNote = "Enviando a listagem para a impressora... <ESC> p/cancelar";
+// How often the wait on a print command looks at the keys and the signals.
+constexpr double kWatchSeconds = 0.1;
 
 bool is_default_device(const std::string& name) {
   if (name.empty()) return true;
@@ -162,12 +171,34 @@ void PrinterChannel::eject() {
   head_col_ = 0;
 }
 
+void PrinterChannel::deliver() {
+  // The note stands on the message row from the first look at a running command until the
+  // listing is delivered or fails; what the row showed is put back before any dialog.
+  std::optional<SavedArea> under_note;
+  const ProgramWatch watch = [&](int ended_fd) {
+    if (!under_note) {
+      under_note = rt_.screen.save(23, 10, 23, 69);
+      rt_.screen.put(23, 10, std::string(60, ' '));
+      rt_.screen.put(23, 10, kSendingNote);
+      rt_.terminal.present(rt_.screen);
+    }
+    return rt_.keys.wait_escape_or_ready(ended_fd, kWatchSeconds) != key::kEsc;
+  };
+  try {
+    open_->end_listing(watch);
+  } catch (...) {
+    if (under_note) rt_.screen.restore(*under_note);
+    throw;
+  }
+  if (under_note) rt_.screen.restore(*under_note);
+}
+
 bool PrinterChannel::end_listing() {
   if (!open_) return !lost_;
   const bool done = with_error_dialog(
       rt_,
       [&] {
-        open_->end_listing();
+        deliver();
         return true;
       },
       kRetryOrDefault, false);

@@ -39,6 +39,10 @@
 //     positioned output for the printer is shown on the screen and ejects send nothing;
 //   - a print command that cannot start or ends with a failure, at end_listing(): Retry runs
 //     the same job again; Default drops that job (the target stays for the next listing).
+// While a print command runs, the message row (row 23, columns 10 to 69) says that the
+// listing is being sent, and is put back afterwards. Esc stops the command (SIGTERM, and
+// SIGKILL for what still runs two seconds later): a failed job for the dialog. An ending
+// signal stops it the same way, and then EndSignal ends the program as at a key wait.
 // Quit throws QuitProgram through the caller (platform/run/error_dialog.h).
 #pragma once
 
@@ -114,6 +118,7 @@ class PrinterChannel {
   // The scratch room for the bytes of one call, at least `bound` bytes.
   char* scratch(std::size_t bound);
   bool ensure_open();
+  void deliver();
   void send(std::string_view bytes);
   void drop_target();
 

@@ -346,7 +346,7 @@ TEST(EntryItemForm, PriceThatValorCannotHoldIsRefusedAndAskedAgain) {
       .type("S");
   s.press(kEsc).press(kEsc);
   s.run();
-  const std::string message = "Preco nao cabe na coluna VALOR da proposta (ate 99999.99)!!!!";
+  const std::string message = "Preco nao cabe na coluna VALOR da proposta (ate 99999,99)!!!!";
   EXPECT_EQ(s.waits_with(23, 3, message), 1);
   EXPECT_EQ(s.screen_with(23, 3, message).text(8, 39, 16), "      100.000,00");
   EXPECT_EQ(s.waits_with(10, 27, "Total....: "), 1);  // the total only for the price taken

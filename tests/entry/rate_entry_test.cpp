@@ -129,7 +129,7 @@ TEST(EntryRateCheck, RateThatBdinCannotHoldIsRefusedOnTheMessageRowAndAskedAgain
   s.make_table(rated_rows({{150, 90}, {150, 90}}), columns_with({{"BDIN", 'N', 4, 1}}));
   s.type(kNumber).type("120\r").type(" ").type("95\r").type("FIM\r");
   s.run();
-  const std::string message = "B.D.I. nao cabe na coluna BDIN da proposta (ate 99.9)!!!!";
+  const std::string message = "B.D.I. nao cabe na coluna BDIN da proposta (ate 99,9)!!!!";
   const platform::Screen& refused = s.screen_with(23, 3, message);
   EXPECT_EQ(refused.text(5, 27, 29), "Equivalente ao BDI 150.00% : ");
   EXPECT_EQ(refused.text(5, 57, 6), "120,00");
@@ -211,7 +211,7 @@ TEST(EntryRateCheckDamaged, PresetTooWideForBdinWritesNothing) {
 
   s.type(kNumber).type("8\r").type(" ").press(kEsc);
   s.run();
-  EXPECT_EQ(s.waits_with(23, 3, "B.D.I. nao cabe na coluna BDIN da proposta (ate 999.99)!!!!"), 1);
+  EXPECT_EQ(s.waits_with(23, 3, "B.D.I. nao cabe na coluna BDIN da proposta (ate 999,99)!!!!"), 1);
   EXPECT_EQ(testing_support::read_file(s.path()), bytes);
 }
 

@@ -133,7 +133,10 @@ struct DocScenario : testing_support::ProposalScenario {
   void run(const std::string& answer = "S") { run_routine(RELDOC, kNumber + answer); }
 
   std::string doc() const { return read_file(folder.file("anexod.doc")); }
-  std::string opened() const { return read_file(folder.file("opened.txt")); }
+  // The names the opener was given, once it ran `runs` times.
+  std::string opened(std::size_t runs) const {
+    return testing_support::opener_record(folder.file("opened.txt"), runs);
+  }
   // The document as the opener is handed it: its full path.
   std::string full_path() const {
     return (std::filesystem::canonical(folder.path()) / "anexod.doc").string();
@@ -197,7 +200,7 @@ TEST(DocumentListing, EmptyTableGivesOnePageOfZeroTotals) {
     const std::string doc = s.doc();
     EXPECT_TRUE(same_bytes(doc, file_of({p}))) << "deleted row: " << deleted_row;
     EXPECT_EQ(doc.substr(0, 4), "\r\n  ") << "no separator before the first page";
-    EXPECT_EQ(s.opened(), s.full_path() + "\n");
+    EXPECT_EQ(s.opened(1), s.full_path() + "\n");
     EXPECT_EQ(s.rt.printer.target_name(), "LPT1");
     EXPECT_EQ(s.rt.tables.current(), nullptr);
   }
@@ -419,7 +422,7 @@ TEST(DocumentListing, SecondListingOverwritesAndNumbersFromOne) {
   EXPECT_NE(doc.find("pag:  1"), std::string::npos);
   EXPECT_EQ(doc.substr(0, 4), "\r\n  ");
   EXPECT_EQ(doc.substr(doc.size() - 2), "\x0C\x0D");
-  EXPECT_EQ(s.opened(), s.full_path() + "\n" + s.full_path() + "\n");
+  EXPECT_EQ(s.opened(2), s.full_path() + "\n" + s.full_path() + "\n");
 }
 
 TEST(DocumentListing, RefusedConfirmationLeavesTheOldFile) {
@@ -429,7 +432,7 @@ TEST(DocumentListing, RefusedConfirmationLeavesTheOldFile) {
     s.make_table(budget("001", 2));
     s.run(answer);
     EXPECT_EQ(s.doc(), "older listing");
-    EXPECT_EQ(s.opened(), "") << "nothing opened";
+    EXPECT_EQ(s.opened(0), "") << "nothing opened";
     // The table stays open for the report menu to close.
     ASSERT_NE(s.rt.tables.current(), nullptr);
     EXPECT_EQ(s.screen().text(20, 3, 73), std::string(73, ' '));
@@ -465,7 +468,7 @@ TEST(DocumentListing, BlankNumberMissingTableOrColumn) {
     RELDOC(s.rt);
     EXPECT_EQ(s.shown(-1).text(20, 3, 35), "Proposta sem a coluna PERCENTUAL!!!");
     EXPECT_FALSE(std::filesystem::exists(s.folder.file("anexod.doc")));
-    EXPECT_EQ(s.opened(), "");
+    EXPECT_EQ(s.opened(0), "");
   }
 }
 
@@ -478,7 +481,7 @@ TEST(DocumentListing, FileThatCannotBeCreatedIsNeitherListedNorOpened) {
   s.term.type("P");  // "Prosseguir" in the error dialog
   RELDOC(s.rt);
   EXPECT_EQ(s.term.pending(), 0u);
-  EXPECT_EQ(s.opened(), "");
+  EXPECT_EQ(s.opened(0), "");
   EXPECT_FALSE(std::filesystem::exists(s.folder.file("LPT1"))) << "nothing went to the printer";
   EXPECT_EQ(s.rt.printer.target_name(), "LPT1");
   EXPECT_EQ(s.rt.tables.current(), nullptr);
@@ -504,7 +507,7 @@ TEST(DocumentListing, FileThatCannotBeWrittenIsNotOpenedAndTheNextListingBeginsC
     s.term.at_wait = nullptr;
     EXPECT_NE(testing_support::last_dialog_message(s.term.shown), "") << items;
     EXPECT_EQ(s.term.pending(), 0u) << items;
-    EXPECT_EQ(s.opened(), "") << items;
+    EXPECT_EQ(s.opened(0), "") << items;
     EXPECT_EQ(s.doc(), older) << items << ": the older document stays byte for byte";
     EXPECT_EQ(testing_support::files_in(s.folder), (std::set<std::string>{"DA12345.DBF", "anexod.doc", "indice.ntx",
                                                           "opener.sh"}))
@@ -516,7 +519,7 @@ TEST(DocumentListing, FileThatCannotBeWrittenIsNotOpenedAndTheNextListingBeginsC
     s.run();
     const std::string doc = s.doc();
     EXPECT_EQ(doc.substr(0, 4), "\r\n  ") << "no separator before the first page";
-    EXPECT_EQ(s.opened(), s.full_path() + "\n");
+    EXPECT_EQ(s.opened(1), s.full_path() + "\n");
   }
 }
 

@@ -1,6 +1,8 @@
 #include "reports/report_menu.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -8,6 +10,8 @@
 #include "platform/console/headless_terminal.h"
 #include "platform/console/keyboard.h"
 #include "shell/frame.h"
+#include "tests/support/processes.h"
+#include "tests/support/proposal_fixture.h"
 #include "tests/support/scenario.h"
 
 namespace reports {
@@ -79,7 +83,7 @@ TEST(ReportMenu, AfterEachReportTheScreenComesBackWithTheHighlightOnIt) {
   sc.term.push(key::kEsc);   // leaves its proposal field
   sc.term.push(key::kDown);  // the document listing
   sc.term.push(key::kEnter);
-  sc.term.push(key::kEsc);   // leaves its proposal field
+  sc.term.push(key::kEsc);  // leaves its proposal field
   sc.term.push(key::kEsc);
   RELATME(sc.rt);
   ASSERT_EQ(sc.term.shown.size(), 9u);
@@ -97,6 +101,36 @@ TEST(ReportMenu, AfterEachReportTheScreenComesBackWithTheHighlightOnIt) {
   for (int r = 0; r < 25; ++r) EXPECT_EQ(sc.screen().row_text(r), std::string(80, ' '));
   EXPECT_EQ(testing_support::visible(sc.rt, "OP"), platform::Value(0));
   EXPECT_EQ(sc.screen().cursor_row(), 0);
+}
+
+// An opener that stays (a viewer in the foreground) does not hold the program: the document
+// listing returns to the menu while it still runs, and it leaves no zombie behind.
+TEST(ReportMenu, TheMenuComesBackWhileTheOpenerStillRuns) {
+  testing_support::ProposalScenario sc;
+  testing_support::start_up_menus(sc.rt);
+  shell::TELAPADRAO(sc.rt, "MAIN");
+  testing_support::ProposalRow item;
+  item.orcamento = "001";
+  item.nordem = "0001";
+  item.composicao = "0101";
+  sc.make_table({item});
+  sc.folder.write("viewer", "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 1000\n");
+  ::chmod(sc.folder.file("viewer").c_str(), 0755);
+  sc.rt.settings.opener = sc.folder.file("viewer");
+  sc.term.push(key::kDown);
+  sc.term.push(key::kDown);
+  sc.term.push(key::kEnter);
+  sc.term.type(std::string(testing_support::kNumber) + "S");
+  sc.term.push(key::kEsc);  // the menu again: leave it
+  RELATME(sc.rt);
+  EXPECT_EQ(sc.term.pending(), 0u);
+  EXPECT_EQ(highlighted(sc.shown(-1)), 3);  // back at the menu, on the listing just run
+  const int pid = testing_support::pid_in_file(sc.folder.file("pid"));
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(testing_support::running(pid));
+  ::kill(pid, SIGKILL);
+  EXPECT_TRUE(testing_support::wait_until([&] { return !testing_support::running(pid); }));
+  EXPECT_TRUE(testing_support::zombie_children().empty());
 }
 
 }  // namespace

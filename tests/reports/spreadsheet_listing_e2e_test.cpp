@@ -48,7 +48,13 @@ TEST(SpreadsheetListingEndToEnd, TheSampleProposalIsWrittenRenamedAndOpened) {
       tmux.wait_for([](const std::string& p) { return !has(p, "O arquivo se chamará"); }, pane))
       << pane;
   EXPECT_FALSE(has(pane, "nada na tela")) << pane;
-  // The opener has returned before the program goes on.
+  // The opener is not waited for: its record comes a moment later.
+  ASSERT_TRUE(tmux.wait_for(
+      [&](const std::string&) {
+        return !testing_support::read_file(folder.file("opened")).empty();
+      },
+      pane))
+      << pane;
   EXPECT_EQ(testing_support::read_file(folder.file("opened")), folder.file("XA00126.xls") + "|");
   EXPECT_FALSE(std::filesystem::exists(folder.file("XA00126.DBF")));
 

@@ -72,7 +72,10 @@ struct XlsScenario : testing_support::ProposalScenario {
   void run(const std::string& answer = "S", bool note = true) {
     run_routine(RELATXLS, kNumber + answer + (note ? " " : ""));
   }
-  std::string opened() const { return read_file("opened"); }
+  // The names the opener was given, once it ran `runs` times.
+  std::string opened(std::size_t runs) const {
+    return testing_support::opener_record("opened", runs);
+  }
 };
 
 // The rows of an export table file, each its 130 characters with the blanks at the end cut.
@@ -147,7 +150,7 @@ TEST(SpreadsheetListing, WritesEveryLineInIndexOrderWithBudgetsAndGroups) {
 
   EXPECT_FALSE(std::filesystem::exists(kExport));
   EXPECT_EQ(read_file(kSheet), export_bytes(expected));  // header, rows and end mark, byte for byte
-  EXPECT_EQ(s.opened(), s.folder_name() + "/" + kSheet + "\n");
+  EXPECT_EQ(s.opened(1), s.folder_name() + "/" + kSheet + "\n");
   EXPECT_EQ(s.rt.tables.selected(), 1);
   EXPECT_EQ(s.rt.tables.current(), nullptr);
   EXPECT_EQ(s.rt.tables.in(2), nullptr);
@@ -239,7 +242,7 @@ TEST(SpreadsheetListing, AnExistingSpreadsheetIsNeverReplacedNorPresentedAsTheNe
   s.run();
   EXPECT_EQ(read_file(kSheet), "edited by the user");
   EXPECT_EQ(rows_of(kExport).size(), 16u);  // the new listing stays under its table name
-  EXPECT_EQ(s.opened(), s.folder_name() + "/" + kExport + "\n");
+  EXPECT_EQ(s.opened(1), s.folder_name() + "/" + kExport + "\n");
   const std::string note = closing_note(kExport, s.folder_name());
   EXPECT_EQ(s.shown(-1).text(22, 10, static_cast<int>(note.size())), note);
   EXPECT_EQ(note.substr(0, 33), cp437("O arquivo se chamará: XA12345.DBF"));

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/run/runtime.h"
+#include "tests/support/processes.h"
 #include "tests/support/scenario.h"
 #include "tests/support/table_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -26,6 +28,18 @@ inline std::string write_opener_recorder(const TempFolder& dir, const std::strin
                  record + "\"\n");
   ::chmod(path.c_str(), 0755);
   return path;
+}
+
+// What the record of write_opener_recorder() holds once `runs` openers given one argument
+// each have written to it: openers are not waited for, so the record fills a moment after
+// the routine returns. Gives what it holds after ten seconds at most; at once for 0 runs.
+inline std::string opener_record(const std::string& path, std::size_t runs) {
+  std::string text;
+  wait_until([&] {
+    text = read_file(path);
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= runs;
+  });
+  return text;
 }
 
 struct ProposalScenario : Scenario {

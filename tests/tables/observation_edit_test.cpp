@@ -103,6 +103,24 @@ TEST(EditaMemo, WritesTheEditedTextOnCtrlWAndTheUnchangedOneOnEsc) {
   }
 }
 
+// OBSERVACAO is C(60): a full column takes no more, so what is written is what was shown.
+TEST(EditaMemo, TakesNoMoreThanTheColumnHolds) {
+  Scenario sc;
+  MemoTable table(sc);
+  const std::string full = "nota 0002 " + std::string(50, 'x');
+  sc.rt.tables.table().write_text("OBSERVACAO", full);
+  sc.term.push(key::kEnd);
+  sc.term.type("y");          // refused: the text stays whole
+  sc.term.push(key::kEnter);  // refused as well
+  sc.term.push(key::kHome);
+  sc.term.push(key::kDel);
+  sc.term.type("N");  // one freed, one taken
+  sc.term.push(key::kCtrlW);
+  EDITAMEMO(sc.rt);
+  EXPECT_EQ(table.observacao(2), "N" + full.substr(1));
+  EXPECT_EQ(sc.term.beeps(), 2);
+}
+
 TEST(EditaMemo, ARefusedLockSwallowsOneKeyAndTouchesNothing) {
   Scenario sc;  // no table open in the current work area: no lock is granted
   fill_rows_with_letters(sc.rt.screen);

@@ -56,6 +56,51 @@ TEST(MemoEditor, CtrlWGivesTheEditedTextAndEscTheOriginal) {
   }
 }
 
+// With a limit, every key that would make the text longer is refused with the bell; keys
+// that keep or shrink it still work, and the room they free can be typed into again.
+TEST(MemoEditor, TakesNoMoreThanItsLimit) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t limit;
+    std::vector<int> keys;
+    std::string result;
+    int beeps;
+  };
+  const std::vector<Case> cases = {
+      {"one character past the limit", "abc", 4, {'X', 'Y', key::kCtrlW}, "Xabc", 1},
+      {"a full text takes nothing", "abcd", 4, {key::kEnd, 'e', key::kCtrlW}, "abcd", 1},
+      {"a line break counts two", "abc", 4, {key::kEnd, key::kEnter, key::kCtrlW}, "abc", 1},
+      {"a line break that fits", "abc", 5, {key::kEnter, key::kCtrlW}, "\r\nabc", 0},
+      {"a tab that does not fit whole", "ab", 7, {key::kEnd, key::kTab, key::kCtrlW}, "ab", 1},
+      {"writing over stays within", "abcd", 4, {key::kIns, 'X', 'Y', key::kCtrlW}, "XYcd", 0},
+      {"writing over at the end grows",
+       "abcd",
+       4,
+       {key::kIns, key::kEnd, 'X', key::kCtrlW},
+       "abcd",
+       1},
+      {"room freed by Backspace",
+       "abcd",
+       4,
+       {key::kEnd, key::kBackspace, 'X', 'Y', key::kCtrlW},
+       "abcX",
+       1},
+      {"joined lines free the break",
+       "ab\r\ncd",
+       6,
+       {key::kEnd, key::kDel, 'X', 'Y', 'Z', key::kCtrlW},
+       "abXYcd",
+       1},
+  };
+  for (const Case& c : cases) {
+    Scenario sc;
+    queue(sc, c.keys);
+    EXPECT_EQ(edit_memo(sc.rt, 10, 30, 22, 77, c.text, c.limit), c.result) << c.what;
+    EXPECT_EQ(sc.term.beeps(), c.beeps) << c.what;
+  }
+}
+
 TEST(MemoEditor, ShowsTheTextInTheWindowAndScrollsWithTheCursor) {
   Scenario sc;
   sc.rt.screen.put(10, 29, "<");

@@ -1,11 +1,16 @@
 #include "platform/print/command.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
+#include "tests/support/processes.h"
 #include "tests/support/table_fixture.h"
 
 namespace platform {
@@ -61,16 +66,18 @@ TEST(CommandRename, TakesEveryNameLiterally) {
 }
 
 // A small opener that records its arguments, one per line, and where its standard
-// input, output and errors lead; then it exits with the given status.
+// input, output and errors lead, into "record" (whole once it is there); then it exits
+// with the given status.
 std::string write_recorder(const TempFolder& dir, int exit_status) {
   const std::string path = dir.file("recorder");
   testing_support::write_file(path,
                               "#!/bin/sh\n"
                               "fds=\"$(for fd in 0 1 2; do readlink /proc/$$/fd/$fd; done)\"\n"
                               "out=\"$(dirname \"$0\")/record\"\n"
-                              ": > \"$out\"\n"
-                              "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
-                              "printf '%s\\n' \"$fds\" >> \"$out\"\n"
+                              ": > \"$out.tmp\"\n"
+                              "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.tmp\"; done\n"
+                              "printf '%s\\n' \"$fds\" >> \"$out.tmp\"\n"
+                              "mv \"$out.tmp\" \"$out\"\n"
                               "echo visible; echo also >&2\n"
                               "exit " +
                                   std::to_string(exit_status) + "\n");
@@ -78,26 +85,113 @@ std::string write_recorder(const TempFolder& dir, int exit_status) {
   return path;
 }
 
-TEST(CommandOpen, StartsTheOpenerWithTheNameAsItsOneArgumentAndWaitsForIt) {
+// A script in the folder, made executable; gives its path.
+std::string write_script(const TempFolder& dir, const std::string& name, const std::string& body) {
+  const std::string path = dir.file(name);
+  testing_support::write_file(path, "#!/bin/sh\n" + body);
+  ::chmod(path.c_str(), 0755);
+  return path;
+}
+
+TEST(CommandOpen, StartsTheOpenerWithTheNameAsItsOneArgument) {
   TempFolder dir;
   InDirectory in(dir.path().string());
   const std::string opener = write_recorder(dir, 0);
   for (const std::string name : kOddNames) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(open_document(opener, name), OpenResult::kOpened);
-    // Waited for: the record is complete when the call returns.
+    std::filesystem::remove(dir.file("record"));
+    EXPECT_EQ(open_document(opener, name), OpenResult::kStarted);
+    ASSERT_TRUE(
+        testing_support::wait_until([&] { return std::filesystem::exists(dir.file("record")); }));
     const std::string shown = name[0] == '-' ? "./" + name : name;
     EXPECT_EQ(read_file(dir.file("record")), shown + "\n/dev/null\n/dev/null\n/dev/null\n");
   }
   EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
-TEST(CommandOpen, AFailingOrMissingOpenerIsReportedNotThrown) {
+// The opener's own outcome is not looked at (it is not waited for); one that cannot be
+// started at all is reported, not thrown.
+TEST(CommandOpen, AMissingOpenerIsReportedNotThrown) {
   TempFolder dir;
-  EXPECT_EQ(open_document(write_recorder(dir, 3), "XA00126.xls"), OpenResult::kFailed);
+  EXPECT_EQ(open_document(write_recorder(dir, 3), "XA00126.xls"), OpenResult::kStarted);
   EXPECT_EQ(open_document(dir.file("no-such-opener"), "XA00126.xls"), OpenResult::kNotStarted);
   EXPECT_EQ(open_document("tarnevio-no-such-opener", "XA00126.xls"), OpenResult::kNotStarted);
   EXPECT_EQ(open_document("", "XA00126.xls"), OpenResult::kNotStarted);
+  EXPECT_TRUE(testing_support::zombie_children().empty());
+}
+
+// A viewer that stays in the foreground: the call comes back while it still runs, and it
+// is no child of this process, so it leaves no zombie when it ends.
+TEST(CommandOpen, AnOpenerThatNeverReturnsIsNotWaitedFor) {
+  TempFolder dir;
+  const std::string opener =
+      write_script(dir, "viewer", "echo $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 1000\n");
+  EXPECT_EQ(open_document(opener, "anexod.doc"), OpenResult::kStarted);
+  const int pid = testing_support::pid_in_file(dir.file("pid"));
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(testing_support::running(pid));
+  char state = 0;
+  int parent = 0;
+  ASSERT_TRUE(testing_support::process_state(pid, state, parent));
+  EXPECT_NE(parent, ::getpid());
+  EXPECT_EQ(::getsid(pid), pid);  // a session of its own
+  ::kill(pid, SIGKILL);
+  EXPECT_TRUE(testing_support::wait_until([&] { return !testing_support::running(pid); }));
+  EXPECT_TRUE(testing_support::zombie_children().empty());
+}
+
+// The watch is asked while the program runs: a program that ends by itself is waited for;
+// one the watch stops is ended with SIGTERM, or killed when it ignores that, together with
+// what it started; a watch that throws stops it as well and passes the exception on.
+TEST(CommandRun, TheWatchWaitsForTheProgramOrStopsIt) {
+  TempFolder dir;
+  int asked = 0;
+  const ProgramRun ends =
+      run_program({write_script(dir, "ends", "sleep 0.2\nexit 4\n")}, -1, [&](int) {
+        ++asked;
+        return true;
+      });
+  EXPECT_EQ(ends.start_error, 0);
+  EXPECT_FALSE(ends.stopped);
+  EXPECT_TRUE(WIFEXITED(ends.status) && WEXITSTATUS(ends.status) == 4);
+  EXPECT_GT(asked, 0);
+
+  struct Case {
+    const char* what;
+    const char* trap;
+    int ending_signal;
+  };
+  for (const Case& c :
+       {Case{"honours SIGTERM", "", SIGTERM}, Case{"ignores SIGTERM", "trap '' TERM\n", SIGKILL}}) {
+    SCOPED_TRACE(c.what);
+    const std::string pids = dir.file(std::string("pids-") + std::to_string(c.ending_signal));
+    // It starts a sleeper of its own and notes both numbers once its trap is set.
+    const std::string script =
+        write_script(dir, "stays",
+                     std::string(c.trap) + "sleep 1000 &\necho \"$! $$\" > " + pids + ".tmp\nmv " +
+                         pids + ".tmp " + pids + "\nwait\n");
+    const ProgramRun run = run_program({script}, -1, [&](int) {
+      return !std::filesystem::exists(pids);  // stopped once it is under way
+    });
+    EXPECT_TRUE(run.stopped);
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.ending_signal);
+    const int sleeper = std::stoi(read_file(pids));
+    EXPECT_TRUE(testing_support::wait_until([&] { return !testing_support::running(sleeper); }));
+  }
+
+  const std::string marker = dir.file("thrown-pid");
+  const std::string script =
+      write_script(dir, "thrown", "echo $$ > " + marker + "\nexec sleep 1000\n");
+  int pid = 0;
+  EXPECT_THROW(run_program({script}, -1,
+                           [&](int) -> bool {
+                             pid = testing_support::pid_in_file(marker);
+                             throw std::runtime_error("an ending signal");
+                           }),
+               std::runtime_error);
+  ASSERT_GT(pid, 0);
+  EXPECT_FALSE(testing_support::running(pid));  // ended and waited for
+  EXPECT_TRUE(testing_support::zombie_children().empty());
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "platform/base/failures.h"
 #include "platform/console/headless_terminal.h"
+#include "platform/console/keyboard.h"
+#include "tests/support/processes.h"
 #include "tests/support/scenario.h"
 
 namespace platform {
@@ -42,6 +44,14 @@ std::string script(const Scenario& sc, const std::string& name, const std::strin
 // The text of the error dialog's message rows.
 std::string dialog_text(const Screen& s) {
   return s.text(10, 13, 54) + s.text(11, 13, 54) + s.text(12, 13, 54);
+}
+
+// Whether a screen shown at some wait held the text in the dialog (the last one shown may
+// be the note of a print job run after it).
+bool dialog_shown(const Scenario& sc, const std::string& text) {
+  for (const Screen& s : sc.term.shown)
+    if (dialog_text(s).find(text) != std::string::npos) return true;
+  return false;
 }
 
 struct PositionCase {
@@ -216,7 +226,7 @@ TEST(PrinterChannel, AFailedJobIsRunAgainOnRetryOrDroppedOnDefault) {
   sc.term.push('r');
   p.end_listing();
   EXPECT_EQ(read_file(out), "listagem");
-  EXPECT_NE(dialog_text(sc.shown(-1)).find("terminou com o erro 3"), std::string::npos);
+  EXPECT_TRUE(dialog_shown(sc, "terminou com o erro 3"));
 
   sc.rt.settings.printer = "|false";
   p.set_target("");
@@ -227,6 +237,48 @@ TEST(PrinterChannel, AFailedJobIsRunAgainOnRetryOrDroppedOnDefault) {
   sc.term.push('e');
   p.say(1, 0, "outra");
   EXPECT_THROW(p.end_listing(), QuitProgram);
+}
+
+// A print command that never ends and ignores SIGTERM: the message row says the listing is
+// being sent; Esc stops it (killed in the end) and reaches the dialog as a failed job, whose
+// "Repetir" sends the same job again. Keys queued for the screens after it are not taken
+// while it runs; a key typed before the Esc is dropped with it.
+TEST(PrinterChannel, EscStopsAPrintCommandThatIgnoresItsStop) {
+  Scenario sc;
+  const std::string pid_file = sc.folder.file("pid");
+  const std::string job = script(sc, "stuck.sh",
+                                 "trap '' TERM\n"
+                                 "if [ -e " +
+                                     pid_file + " ]; then cat > " + sc.folder.file("out") +
+                                     "; exit 0; fi\n"
+                                     "echo $$ > " +
+                                     pid_file + ".tmp\nmv " + pid_file + ".tmp " + pid_file +
+                                     "\nwhile :; do sleep 1; done\n");
+  sc.rt.settings.printer = "|" + job;
+  sc.rt.screen.put(23, 0, std::string(80, 'm'));
+  // The keys arrive once the command has set its trap.
+  sc.term.at_wait = [&](const Screen&) { testing_support::pid_in_file(pid_file); };
+  sc.term.push_while_running('x');
+  sc.term.push_while_running(key::kEsc);
+  sc.term.push('r');  // "Repetir": the same job, which now ends at once
+  PrinterChannel& p = sc.rt.printer;
+  p.set_device_printer(true);
+  p.say(0, 0, "listagem");
+  EXPECT_TRUE(p.end_listing());
+  EXPECT_EQ(read_file(sc.folder.file("out")), "listagem");
+
+  const Screen& note = sc.shown(0);
+  EXPECT_EQ(note.text(23, 9, 62), "m" +
+                                      std::string("Enviando a listagem para a impressora... "
+                                                  "<ESC> p/cancelar   ") +
+                                      "m");
+  EXPECT_TRUE(dialog_shown(sc, "foi cancelado com <ESC>"));
+  EXPECT_EQ(sc.screen().text(23, 0, 80), std::string(80, 'm'));  // the row put back
+  const int pid = std::stoi(read_file(pid_file));
+  EXPECT_FALSE(testing_support::running(pid));
+  EXPECT_TRUE(testing_support::zombie_children().empty());
+  EXPECT_EQ(sc.term.pending(), 0u);
+  EXPECT_EQ(sc.rt.keys.poll_key(), 0);  // the key typed before Esc is dropped
 }
 
 TEST(PrinterChannel, ATargetThatCannotBeOpenedLeavesNoTargetOnDefault) {
