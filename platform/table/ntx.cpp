@@ -271,14 +271,22 @@ KeyExpression KeyExpression::parse(std::string_view text, const std::vector<Colu
     rest.remove_prefix(plus + 1);
   }
   if (e.key_size_ > kMaxKeySize) return bad(cp437("chave longa demais"));
+  for (const Part& p : e.parts_) {
+    const auto width = static_cast<std::size_t>(p.width);
+    if (!e.runs_.empty() &&
+        e.runs_.back().offset + e.runs_.back().width == static_cast<std::size_t>(p.offset))
+      e.runs_.back().width += width;
+    else
+      e.runs_.push_back({static_cast<std::size_t>(p.offset), width});
+  }
   if (e.parts_.size() == 1 && numeric_decimals > 0) e.decimals_ = numeric_decimals;
   return e;
 }
 
 void KeyExpression::key_of(const char* row, char* out) const {
-  for (const Part& p : parts_) {
-    std::memcpy(out, row + p.offset, static_cast<std::size_t>(p.width));
-    out += p.width;
+  for (const Run& r : runs_) {
+    std::memcpy(out, row + r.offset, r.width);
+    out += r.width;
   }
 }
 

@@ -43,8 +43,13 @@ class KeyExpression {
     std::size_t column;
     int offset, width;
   };
+  // Columns that follow each other in the row, copied as one.
+  struct Run {
+    std::size_t offset, width;
+  };
   std::string text_;
   std::vector<Part> parts_;
+  std::vector<Run> runs_;
   int key_size_ = 0;
   int decimals_ = 0;
 };
