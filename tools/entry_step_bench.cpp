@@ -83,10 +83,8 @@ Run time_entry(const std::string& folder, const std::string& name) {
     entry::write_rates(rt, table, groups);
     phase("write-back");
     table.go_top();
-    if (!tables::build_index(rt, tables::kCompi)) ::_exit(1);
-    phase("compi");
-    if (!tables::build_index(rt, tables::kIndice)) ::_exit(1);
-    phase("indice");
+    if (!tables::build_indexes(rt, {tables::kCompi, tables::kIndice})) ::_exit(1);
+    phase("compi and indice");
     rt.tables.close_all();
     phase("close");
     if (show_phases) {

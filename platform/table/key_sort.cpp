@@ -1,10 +1,16 @@
 #include "platform/table/key_sort.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 
 namespace platform {
@@ -43,66 +49,88 @@ struct ByteRanges {
   std::vector<unsigned char> lo, hi;
 };
 
-// The keys of every row in row order into `by_row` (row_count keys of key_size bytes), read
-// in large blocks, and the range of the bytes at each key position.
-void read_keys(DbfFile& table, const KeyExpression& expr, std::string& by_row, ByteRanges& ranges) {
-  const auto len = static_cast<std::size_t>(table.row_length());
-  const auto ks = static_cast<std::size_t>(expr.key_size());
-  const std::uint32_t count = table.row_count();
-  by_row.resize(std::size_t{count} * ks);
-  // Sixteen positions at a time, in vector registers: the whole sixteens from the start,
-  // and the last sixteen positions (overlapping them) for the rest; shorter keys one
-  // position at a time.
-  typedef unsigned char Bytes16 __attribute__((vector_size(16)));
-  constexpr std::size_t kVectors = 256 / 16 + 1;
-  Bytes16 lo16[kVectors], hi16[kVectors];
-  for (std::size_t v = 0; v < kVectors; ++v) {
-    lo16[v] = Bytes16{} + 0xFF;
-    hi16[v] = Bytes16{};
+// Takes the keys of one key expression, row after row, into `by_row` (row_count keys of
+// key_size bytes, in row order) and the range of the bytes at each key position. The
+// ranges are kept sixteen positions at a time in vector registers: the whole sixteens from
+// the start and the last sixteen positions (overlapping them) for the rest; shorter keys
+// one position at a time.
+class KeyTaker {
+ public:
+  KeyTaker(const KeyExpression& expr, std::uint32_t rows, std::string& by_row)
+      : expr_(expr), ks_(static_cast<std::size_t>(expr.key_size())), by_row_(by_row) {
+    by_row_.resize(std::size_t{rows} * ks_);
+    for (std::size_t v = 0; v < kVectors; ++v) {
+      lo16_[v] = Bytes16{} + 0xFF;
+      hi16_[v] = Bytes16{};
+    }
+    lo_.fill(0xFF);
+    hi_.fill(0);
   }
-  const std::size_t whole = ks / 16;
-  const bool tail = ks >= 16 && ks % 16 != 0;
-  std::array<unsigned char, 256> lo, hi;
-  lo.fill(0xFF);
-  hi.fill(0);
+
+  // The key of row n (from 1).
+  void take(std::uint32_t n, const char* row) {
+    char* key = by_row_.data() + std::size_t{n - 1} * ks_;
+    expr_.key_of(row, key);
+    const std::size_t whole = ks_ / 16;
+    for (std::size_t v = 0; v < whole; ++v) widen(v, key + 16 * v);
+    if (ks_ >= 16 && ks_ % 16 != 0) {
+      widen(kVectors - 1, key + ks_ - 16);
+    } else if (ks_ < 16) {
+      for (std::size_t p = 0; p < ks_; ++p) {
+        const auto b = static_cast<unsigned char>(key[p]);
+        lo_[p] = std::min(lo_[p], b);
+        hi_[p] = std::max(hi_[p], b);
+      }
+    }
+  }
+
+  ByteRanges ranges() {
+    auto merge = [&](std::size_t v, std::size_t at) {
+      for (std::size_t q = 0; q < 16; ++q) {
+        lo_[at + q] = std::min<unsigned char>(lo_[at + q], lo16_[v][q]);
+        hi_[at + q] = std::max<unsigned char>(hi_[at + q], hi16_[v][q]);
+      }
+    };
+    for (std::size_t v = 0; v < ks_ / 16; ++v) merge(v, 16 * v);
+    if (ks_ >= 16 && ks_ % 16 != 0) merge(kVectors - 1, ks_ - 16);
+    ByteRanges r;
+    r.lo.assign(lo_.begin(), lo_.begin() + static_cast<std::ptrdiff_t>(ks_));
+    r.hi.assign(hi_.begin(), hi_.begin() + static_cast<std::ptrdiff_t>(ks_));
+    return r;
+  }
+
+ private:
+  typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+  static constexpr std::size_t kVectors = 256 / 16 + 1;
+
+  void widen(std::size_t v, const char* at) {
+    Bytes16 b;
+    std::memcpy(&b, at, 16);
+    lo16_[v] = b < lo16_[v] ? b : lo16_[v];
+    hi16_[v] = b > hi16_[v] ? b : hi16_[v];
+  }
+
+  const KeyExpression& expr_;
+  std::size_t ks_;
+  std::string& by_row_;
+  Bytes16 lo16_[kVectors], hi16_[kVectors];
+  std::array<unsigned char, 256> lo_, hi_;
+};
+
+// Calls take(n, row) of every taker for every row, reading the table in large blocks.
+void take_keys(DbfFile& table, std::vector<KeyTaker>& takers) {
+  const auto len = static_cast<std::size_t>(table.row_length());
+  const std::uint32_t count = table.row_count();
   const auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBlockBytes / len));
   std::vector<char> block(std::min<std::size_t>(per_block, std::max<std::uint32_t>(count, 1)) *
                           len);
   for (std::uint32_t first = 1; first <= count;) {
     const std::uint32_t n = std::min(per_block, count - first + 1);
     table.read_rows(first, n, block.data());
-    for (std::uint32_t i = 0; i < n; ++i) {
-      char* key = by_row.data() + std::size_t{first - 1 + i} * ks;
-      expr.key_of(block.data() + i * len, key);
-      auto take = [&](std::size_t v, const char* at) {
-        Bytes16 b;
-        std::memcpy(&b, at, 16);
-        lo16[v] = b < lo16[v] ? b : lo16[v];
-        hi16[v] = b > hi16[v] ? b : hi16[v];
-      };
-      for (std::size_t v = 0; v < whole; ++v) take(v, key + 16 * v);
-      if (tail) {
-        take(kVectors - 1, key + ks - 16);
-      } else if (ks < 16) {
-        for (std::size_t p = 0; p < ks; ++p) {
-          const auto b = static_cast<unsigned char>(key[p]);
-          lo[p] = std::min(lo[p], b);
-          hi[p] = std::max(hi[p], b);
-        }
-      }
-    }
+    for (KeyTaker& taker : takers)
+      for (std::uint32_t i = 0; i < n; ++i) taker.take(first + i, block.data() + i * len);
     first += n;
   }
-  auto merge = [&](std::size_t v, std::size_t at) {
-    for (std::size_t q = 0; q < 16; ++q) {
-      lo[at + q] = std::min<unsigned char>(lo[at + q], lo16[v][q]);
-      hi[at + q] = std::max<unsigned char>(hi[at + q], hi16[v][q]);
-    }
-  };
-  for (std::size_t v = 0; v < whole; ++v) merge(v, 16 * v);
-  if (tail) merge(kVectors - 1, ks - 16);
-  ranges.lo.assign(lo.begin(), lo.begin() + static_cast<std::ptrdiff_t>(ks));
-  ranges.hi.assign(hi.begin(), hi.begin() + static_cast<std::ptrdiff_t>(ks));
 }
 
 // An order-preserving code for the keys of one build: each key position that varies
@@ -331,21 +359,64 @@ void sort_whole(std::size_t key_size, std::string& keys, std::vector<std::uint32
   }
 }
 
-}  // namespace
-
-void sorted_keys(DbfFile& table, const KeyExpression& expr, std::string& keys,
-                 std::vector<std::uint32_t>& rows) {
-  const auto ks = static_cast<std::size_t>(expr.key_size());
-  ByteRanges ranges;
-  read_keys(table, expr, keys, ranges);
-  rows.resize(table.row_count());
-  const KeyCode code(ks, ranges);
+// Sorts keys taken in row order, with the ranges of their bytes.
+void sort_taken(std::size_t key_size, const ByteRanges& ranges, std::string& keys,
+                std::vector<std::uint32_t>& rows) {
+  rows.resize(keys.size() / std::max<std::size_t>(key_size, 1));
+  const KeyCode code(key_size, ranges);
   if (code.bits() <= 64)
     sort_by_code<2>(code, keys, rows);
   else if (code.bits() <= 128)
     sort_by_code<4>(code, keys, rows);
   else
-    sort_whole(ks, keys, rows);
+    sort_whole(key_size, keys, rows);
+}
+
+}  // namespace
+
+void sorted_keys(DbfFile& table, const KeyExpression& expr, std::string& keys,
+                 std::vector<std::uint32_t>& rows) {
+  std::vector<KeyTaker> takers;
+  takers.emplace_back(expr, table.row_count(), keys);
+  take_keys(table, takers);
+  sort_taken(static_cast<std::size_t>(expr.key_size()), takers[0].ranges(), keys, rows);
+}
+
+std::vector<SortedKeys> sorted_keys(DbfFile& table, const std::vector<KeyExpression>& exprs) {
+  std::vector<SortedKeys> sorted(exprs.size());
+  std::vector<KeyTaker> takers;
+  takers.reserve(exprs.size());
+  for (std::size_t i = 0; i < exprs.size(); ++i)
+    takers.emplace_back(exprs[i], table.row_count(), sorted[i].keys);
+  take_keys(table, takers);
+  // The first in this thread, each other one in a thread of its own, which takes no
+  // signal: those stay with this thread.
+  std::vector<std::thread> threads;
+  std::vector<std::exception_ptr> failures(exprs.size());
+  auto sort_one = [&](std::size_t i) {
+    try {
+      sort_taken(static_cast<std::size_t>(exprs[i].key_size()), takers[i].ranges(), sorted[i].keys,
+                 sorted[i].rows);
+    } catch (...) {
+      failures[i] = std::current_exception();
+    }
+  };
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &old);
+  for (std::size_t i = 1; i < exprs.size(); ++i) {
+    try {
+      threads.emplace_back(sort_one, i);
+    } catch (const std::system_error&) {
+      sort_one(i);  // no thread to be had: sorted here, after the others
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (!exprs.empty()) sort_one(0);
+  for (std::thread& t : threads) t.join();
+  for (const std::exception_ptr& f : failures)
+    if (f) std::rethrow_exception(f);
+  return sorted;
 }
 
 }  // namespace platform

@@ -338,7 +338,7 @@ NtxIndex::~NtxIndex() {
 }
 
 std::unique_ptr<NtxIndex> NtxIndex::build(const std::string& path, std::string_view key_text,
-                                          DbfFile& table) {
+                                          DbfFile& table, SortedKeys* sorted) {
   KeyExpression expr = KeyExpression::parse(key_text, table.columns());
   auto fail = [&](int err) {
     throw CreateError(cp437("Nao foi possível criar o índice ") + path + ": " + reason_for(err) +
@@ -353,21 +353,26 @@ std::unique_ptr<NtxIndex> NtxIndex::build(const std::string& path, std::string_v
                         cp437(": está sendo usado por outro programa."));
     fail(errno);
   }
-  index->fill_and_write(table);
+  index->fill_and_write(table, sorted);
   return index;
 }
 
-void NtxIndex::rebuild(std::string_view key_text, DbfFile& table) {
+void NtxIndex::rebuild(std::string_view key_text, DbfFile& table, SortedKeys* sorted) {
   expr_ = KeyExpression::parse(key_text, table.columns());
   keys_.clear();
   rows_.clear();
   update_counter_ = 1;
   changed_ = false;
-  fill_and_write(table);
+  fill_and_write(table, sorted);
 }
 
-void NtxIndex::fill_and_write(DbfFile& table) {
-  sorted_keys(table, expr_, keys_, rows_);
+void NtxIndex::fill_and_write(DbfFile& table, SortedKeys* sorted) {
+  if (sorted) {
+    keys_.swap(sorted->keys);
+    rows_.swap(sorted->rows);
+  } else {
+    sorted_keys(table, expr_, keys_, rows_);
+  }
   if (::ftruncate(fd_, 0) != 0 ||
       !write_ntx_file(fd_, expr_, rows_.size(), keys_.data(), rows_.data(), update_counter_))
     throw CreateError(cp437("Nao foi possível criar o índice ") + path_ + ": " + reason_for(errno) +

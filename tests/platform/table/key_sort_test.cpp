@@ -98,5 +98,24 @@ TEST(SortedKeys, SameOrderAsAStableSortOfTheKeysInRowOrder) {
   }
 }
 
+TEST(SortedKeys, SeveralKeysFromOnePassAsEachAlone) {
+  TempFolder dir;
+  const Case c{"mixed", 12, "0123456789 .", 12, 20000, ""};
+  make_table(dir.file("K.DBF"), c);
+  auto file = DbfFile::open_exclusive(dir.file("K.DBF"));
+  std::vector<KeyExpression> exprs;
+  for (const char* key : {"a+b", "b+a", "x+a", "a"})  // short, long and wide codes
+    exprs.push_back(KeyExpression::parse(key, file->columns()));
+  const std::vector<SortedKeys> together = sorted_keys(*file, exprs);
+  ASSERT_EQ(together.size(), exprs.size());
+  for (std::size_t i = 0; i < exprs.size(); ++i) {
+    SortedKeys alone;
+    sorted_keys(*file, exprs[i], alone.keys, alone.rows);
+    EXPECT_EQ(together[i].keys, alone.keys) << exprs[i].text();
+    EXPECT_EQ(together[i].rows, alone.rows) << exprs[i].text();
+  }
+  EXPECT_TRUE(sorted_keys(*file, {}).empty());
+}
+
 }  // namespace
 }  // namespace platform
