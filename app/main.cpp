@@ -5,13 +5,13 @@
 #include <exception>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/curses_terminal.h"
-#include "platform/end_signals.h"
-#include "platform/errors.h"
-#include "platform/runtime.h"
-#include "platform/settings.h"
-#include "shell/main_loop.h"
+#include "app/main_loop.h"
+#include "platform/base/cp437.h"
+#include "platform/base/end_signals.h"
+#include "platform/base/settings.h"
+#include "platform/console/curses_terminal.h"
+#include "platform/run/error_dialog.h"
+#include "platform/run/runtime.h"
 
 int main() {
   const platform::Settings settings = platform::Settings::from_environment();
@@ -24,7 +24,7 @@ int main() {
     platform::CursesTerminal terminal(settings);
     try {
       platform::Runtime rt(terminal, settings);
-      shell::MAIN(rt);
+      app::MAIN(rt);
     } catch (const platform::QuitProgram&) {
       // Quit in the error dialog: the tables were closed with the run's context.
       terminal.restore();

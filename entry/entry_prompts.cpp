@@ -1,8 +1,8 @@
 #include "entry/entry_prompts.h"
 
-#include "platform/fields.h"
-#include "platform/keyboard.h"
-#include "platform/picture.h"
+#include "platform/console/keyboard.h"
+#include "platform/forms/field_editor.h"
+#include "platform/forms/picture.h"
 
 namespace entry {
 

@@ -1,6 +1,6 @@
 #include "entry/entry_screens.h"
 
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 
 namespace entry {
 namespace {

@@ -3,7 +3,7 @@
 // the screen shows, in the current colours.
 #pragma once
 
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 
 namespace entry {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 #include "platform/table/table.h"
 
 namespace entry {

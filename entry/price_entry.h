@@ -13,7 +13,7 @@
 // VALOR is refused and asked again before any row is written.
 #pragma once
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 
 namespace entry {
 

@@ -6,8 +6,8 @@
 
 #include "entry/entry_prompts.h"
 #include "entry/proposal_columns.h"
-#include "platform/errors.h"
-#include "platform/format.h"
+#include "platform/base/format.h"
+#include "platform/run/error_dialog.h"
 
 namespace entry {
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "entry/rate_groups.h"
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 #include "platform/table/table.h"
 
 namespace entry {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/format.h"
+#include "platform/base/format.h"
 
 namespace entry {
 

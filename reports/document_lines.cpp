@@ -1,7 +1,7 @@
 #include "reports/document_lines.h"
 
-#include "platform/format.h"
-#include "platform/picture.h"
+#include "platform/base/format.h"
+#include "platform/forms/picture.h"
 #include "reports/overhead_groups.h"
 
 namespace reports {

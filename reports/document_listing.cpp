@@ -1,7 +1,9 @@
 #include "reports/document_listing.h"
 
-#include "platform/command.h"
-#include "platform/printer.h"
+#include "platform/base/file_lookup.h"
+#include "platform/print/command.h"
+#include "platform/run/error_dialog.h"
+#include "platform/run/printer_channel.h"
 #include "platform/table/table.h"
 #include "reports/document_lines.h"
 #include "reports/report_proposal.h"
@@ -144,19 +146,23 @@ void RELDOC(Runtime& rt) {
   rt.printer.set_device_printer(true);
   // Only a file just created takes the listing: after Default in the error dialog for a file
   // that cannot be created or written, nothing more is written and no file is opened as if
-  // it held this listing.
+  // it held this listing. A failure of the table on the way (a proposal cut short by another
+  // program) goes to the error dialog as well, and the listing is given up.
   bool complete = false;
   if (writing(rt)) {
-    DocListing st;
-    st.table = table;
-    st.ORCANT = table->text("ORCAMENTO");
-    if (list_items(rt, st)) {
-      complete = end_section(rt, st) && writing(rt);
-    }
+    complete = platform::with_error_dialog(
+        rt,
+        [&] {
+          DocListing st;
+          st.table = table;
+          st.ORCANT = table->text("ORCAMENTO");
+          return list_items(rt, st) && end_section(rt, st) && writing(rt);
+        },
+        platform::kAllowDefault, false);
   }
-  // A listing given up half-way still leaves the head at the top of a page (the eject sends
-  // nothing without a target), so the next listing's file begins as it should.
-  if (rt.printer.head_row() != 0 || rt.printer.head_col() != 0) rt.printer.eject();
+  // A listing given up half-way leaves the older file as it was, and the head at the top of
+  // a page, so the next listing's file begins as it should.
+  if (!complete) rt.printer.abandon_listing();
 
   rt.printer.set_device_printer(false);
   clear_report_area(rt);
@@ -165,7 +171,7 @@ void RELDOC(Runtime& rt) {
   rt.printer.set_console(true);
   rt.printer.set_target("");
   // The opener's outcome is not the listing's: the file stands written either way.
-  if (complete) platform::open_document(rt.settings.opener, rt.file(kDocumentFile).string());
+  if (complete) platform::open_document(rt.settings.opener, platform::full_path(kDocumentFile));
 }
 
 }  // namespace reports

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 #include "reports/document_lines.h"
 #include "reports/overhead_groups.h"
 

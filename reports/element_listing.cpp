@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/format.h"
-#include "platform/names.h"
-#include "platform/picture.h"
-#include "platform/printer.h"
+#include "platform/base/format.h"
+#include "platform/forms/picture.h"
+#include "platform/run/names.h"
+#include "platform/run/printer_channel.h"
 #include "platform/table/table.h"
 
 namespace reports {

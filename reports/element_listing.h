@@ -4,7 +4,7 @@
 // example with rt.names.assign("MA", ...)) and calls IMPRIMELEM.
 #pragma once
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 
 namespace reports {
 

@@ -1,6 +1,6 @@
 #include "reports/overhead_groups.h"
 
-#include "platform/format.h"
+#include "platform/base/format.h"
 
 namespace reports {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/errors.h"
-#include "platform/fields.h"
+#include "platform/forms/field_editor.h"
+#include "platform/run/error_dialog.h"
 #include "platform/table/table.h"
 #include "reports/overhead_groups.h"
 #include "reports/report_proposal.h"

@@ -1,7 +1,7 @@
 // The budget preview, reached by the main menu's third entry.
 #pragma once
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 
 namespace reports {
 

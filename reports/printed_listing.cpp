@@ -1,7 +1,8 @@
 #include "reports/printed_listing.h"
 
-#include "platform/format.h"
-#include "platform/picture.h"
+#include "platform/base/format.h"
+#include "platform/forms/picture.h"
+#include "platform/run/error_dialog.h"
 #include "reports/report_proposal.h"
 #include "tables/money.h"
 
@@ -147,7 +148,16 @@ void RELAT1(Runtime& rt) {
   PrinterChannel& p = rt.printer;
   p.set_console(false);
   p.set_device_printer(true);
-  print_rows(rt, rt.tables.table());
+  // A failure of the table on the way (a proposal cut short by another program) goes to the
+  // error dialog; the listing is then given up: no print job is sent.
+  const bool printed = platform::with_error_dialog(
+      rt,
+      [&] {
+        print_rows(rt, rt.tables.table());
+        return true;
+      },
+      platform::kAllowDefault, false);
+  if (!printed) p.abandon_listing();
   p.set_device_printer(false);
   clear_report_area(rt);
   rt.tables.close_all();

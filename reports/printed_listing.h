@@ -1,11 +1,11 @@
 // The printed "ANEXO D" listing, reached by the report menu's first entry: every row of a
 // proposal in "indice" order with category, budget and grand totals, sent to the printer
-// channel's device "LPT1" (platform/printer.h) page by page.
+// channel's device "LPT1" (platform/run/printer_channel.h) page by page.
 #pragma once
 
 #include <string>
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 
 namespace reports {
 

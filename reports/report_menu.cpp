@@ -1,9 +1,9 @@
 #include "reports/report_menu.h"
 
-#include "platform/cp437.h"
-#include "platform/fields.h"
-#include "platform/keyboard.h"
-#include "platform/menu.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keyboard.h"
+#include "platform/forms/field_editor.h"
+#include "platform/forms/menu.h"
 #include "reports/document_listing.h"
 #include "reports/printed_listing.h"
 #include "reports/spreadsheet_listing.h"
@@ -15,7 +15,7 @@ using platform::Runtime;
 
 namespace {
 
-platform::MenuTable report_menu() {
+shell::MenuTable report_menu() {
   return {
       {"ANEXO D    ", "IMPRIME RELATORIO FINAL COM VALORES       "},
       {"ANEXO D XLS", platform::cp437("CRIA ARQUIVO P/EXCEL S/CABEÇALHO E QUEBRAS")},
@@ -28,21 +28,24 @@ platform::MenuTable report_menu() {
 
 void RELATME(Runtime& rt) {
   platform::Screen& s = rt.screen;
-  rt.OP = 0;
+  rt.names.assign("OP", 0);
   const platform::SavedArea whole = s.save_all();
   const platform::SavedArea TELA = s.save(0, 0, 24, 79);
   while (true) {
     s.put(2, 41, "RELATME");
-    rt.MENU = report_menu();
-    shell::MONTAMENU(rt, 9, 13, rt.MENU);
-    platform::run_menu(rt, rt.OP);
+    const shell::MenuTable menu = report_menu();
+    rt.names.assign("MENU", shell::menu_value(menu));
+    shell::MONTAMENU(rt, 9, 13, menu);
+    int choice = static_cast<int>(rt.names.find("OP")->number());
+    platform::run_menu(rt, choice);
+    rt.names.assign("OP", choice);
     if (rt.keys.last_key() == platform::key::kEsc) {
       s.clear_all();
       platform::clear_fields(rt);
-      rt.OP = 0;
+      rt.names.assign("OP", 0);
       return;
     }
-    switch (rt.OP) {
+    switch (choice) {
       case 1:
         RELAT1(rt);
         break;
@@ -54,7 +57,7 @@ void RELATME(Runtime& rt) {
         break;
       default:
         s.restore(whole);
-        rt.OP = 0;
+        rt.names.assign("OP", 0);
         return;
     }
     rt.tables.close_all();

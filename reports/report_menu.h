@@ -1,7 +1,7 @@
 // The report menu, reached by the main menu's second entry.
 #pragma once
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 
 namespace reports {
 

@@ -1,8 +1,8 @@
 #include "reports/report_proposal.h"
 
-#include "platform/fields.h"
-#include "platform/format.h"
-#include "platform/keyboard.h"
+#include "platform/base/format.h"
+#include "platform/console/keyboard.h"
+#include "platform/forms/field_editor.h"
 #include "tables/indexes.h"
 #include "tables/proposal.h"
 #include "tables/proposal_name.h"

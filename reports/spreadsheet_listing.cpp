@@ -4,10 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/command.h"
-#include "platform/cp437.h"
-#include "platform/errors.h"
-#include "platform/format.h"
+#include "platform/base/cp437.h"
+#include "platform/base/file_lookup.h"
+#include "platform/base/format.h"
+#include "platform/print/command.h"
+#include "platform/run/error_dialog.h"
 #include "platform/table/table.h"
 #include "reports/overhead_groups.h"
 #include "reports/report_proposal.h"
@@ -107,12 +108,6 @@ void write_listing(Runtime& rt) {
   flush_listing(rt, run);
 }
 
-std::string current_folder() {
-  std::error_code ec;
-  const std::filesystem::path here = std::filesystem::current_path(ec);
-  return ec ? std::string(".") : here.string();
-}
-
 }  // namespace
 
 void GRAVANDO(Runtime& rt, XlsListing& run) {
@@ -206,7 +201,21 @@ void RELATXLS(Runtime& rt) {
     return;
   }
 
-  write_listing(rt);
+  // A failure of the table on the way (a proposal cut short by another program) goes to the
+  // error dialog; the listing is then given up: the export table is neither renamed nor
+  // opened.
+  const bool written = platform::with_error_dialog(
+      rt,
+      [&] {
+        write_listing(rt);
+        return true;
+      },
+      platform::kAllowDefault, false);
+  if (!written) {
+    rt.tables.select(1);
+    clear_report_area(rt);
+    return;
+  }
 
   // The export table is closed before it is renamed; the rename never replaces an ".xls"
   // that is there already (the user may have edited it), so the note and the opener name
@@ -214,10 +223,9 @@ void RELATXLS(Runtime& rt) {
   rt.tables.close_all();
   rt.tables.select(1);
   const std::string listing = platform::rename_no_replace(ARQUIVO1, ARQFINAL) ? ARQFINAL : ARQUIVO1;
-  const std::string folder = current_folder();
-  shell::MENSAGEM(rt, 22, 10, closing_note(listing, folder));
+  shell::MENSAGEM(rt, 22, 10, closing_note(listing, platform::current_folder()));
   clear_report_area(rt);
-  platform::open_document(rt.settings.opener, (std::filesystem::path(folder) / listing).string());
+  platform::open_document(rt.settings.opener, platform::full_path(listing));
 }
 
 }  // namespace reports

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/menu.h"
+#include "platform/forms/menu.h"
 
 namespace shell {
 

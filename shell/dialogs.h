@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 
 namespace shell {
 

@@ -3,14 +3,14 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/file_lookup.h"
-#include "platform/viewer.h"
+#include "platform/base/file_lookup.h"
+#include "platform/forms/viewer.h"
 #include "shell/dialogs.h"
 
 namespace shell {
 
 void AJUDA(platform::Runtime& rt) {
-  const std::filesystem::path path = platform::find_file(rt.file("AJUDA.TXT").string());
+  const std::filesystem::path path = platform::find_file("AJUDA.TXT");
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     MENSAGEM(rt, 23, 10, rt.settings.contact1, 1);

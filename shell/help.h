@@ -1,11 +1,11 @@
 // The help routine that F1 runs.
 #pragma once
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 
 namespace shell {
 
-// Shows "AJUDA.TXT" (from the work folder; a final byte 26 dropped; a file in UTF-8 taken
+// Shows "AJUDA.TXT" (from the current directory; a final byte 26 dropped; a file in UTF-8 taken
 // as such) read-only in the window rows 4-21, columns 1-79, titled "TEXTO DE AUXILIO", with
 // the text viewer on rows 5-20, columns 2-78, lines wrapped at 76; the whole screen is saved
 // before and restored after. When the file does not exist it shows the two contact lines of

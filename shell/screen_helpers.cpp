@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 
 namespace shell {
 

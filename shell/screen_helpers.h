@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "platform/names.h"
-#include "platform/runtime.h"
+#include "platform/run/names.h"
+#include "platform/run/runtime.h"
 
 namespace shell {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/runtime.h"
+#include "platform/run/error_dialog.h"
+#include "platform/run/runtime.h"
 
 namespace tables {
 

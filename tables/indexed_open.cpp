@@ -5,10 +5,10 @@
 #include <array>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/names.h"
-#include "platform/file_lookup.h"
-#include "platform/runtime.h"
+#include "platform/base/file_lookup.h"
+#include "platform/run/error_dialog.h"
+#include "platform/run/names.h"
+#include "platform/run/runtime.h"
 #include "shell/dialogs.h"
 
 namespace tables {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/runtime.h"
+#include "platform/run/error_dialog.h"
+#include "platform/run/runtime.h"
 
 namespace tables {
 

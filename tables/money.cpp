@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/format.h"
+#include "platform/base/format.h"
 #include "platform/table/table.h"
 
 namespace tables {

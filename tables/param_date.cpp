@@ -4,10 +4,10 @@
 
 #include <optional>
 
-#include "platform/compare.h"
-#include "platform/errors.h"
-#include "platform/file_lookup.h"
-#include "platform/runtime.h"
+#include "platform/base/compare.h"
+#include "platform/base/file_lookup.h"
+#include "platform/run/error_dialog.h"
+#include "platform/run/runtime.h"
 #include "shell/dialogs.h"
 
 namespace tables {

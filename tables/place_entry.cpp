@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/errors.h"
-#include "platform/fields.h"
-#include "platform/format.h"
-#include "platform/names.h"
-#include "platform/runtime.h"
+#include "platform/base/cp437.h"
+#include "platform/base/format.h"
+#include "platform/forms/field_editor.h"
+#include "platform/run/error_dialog.h"
+#include "platform/run/names.h"
+#include "platform/run/runtime.h"
 
 namespace tables {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "platform/fields.h"
-#include "platform/menu.h"
-#include "platform/runtime.h"
+#include "platform/forms/field_editor.h"
+#include "platform/forms/menu.h"
+#include "platform/run/runtime.h"
 #include "shell/frame.h"
 
 namespace tables {
@@ -14,7 +14,7 @@ void TABELA(platform::Runtime& rt) {
   platform::Screen& s = rt.screen;
   const platform::SavedArea saved = s.save(0, 0, 24, 79);
 
-  rt.MENU = {
+  const shell::MenuTable menu = {
       {"INSCRICAO   ", "PROCESSO A SER INSCRITO                   "},
       {"RENOVACAO   ", "PROCESSO A SER RENOVADO                   "},
       {"ALTERACAO   ", "PROCESSO SENDO ALTERADO                   "},
@@ -26,7 +26,8 @@ void TABELA(platform::Runtime& rt) {
   static constexpr std::array<const char*, 7> kStates = {"INSCRICAO",   "RENOVACAO", "ALTERACAO",
                                                          "EXIGENCIA",   "ARQUIVADO", "DESARQUIVADO",
                                                          "EM ANDAMENTO"};
-  shell::MONTAMENU(rt, 5, 65, rt.MENU);
+  rt.names.assign("MENU", shell::menu_value(menu));
+  shell::MONTAMENU(rt, 5, 65, menu);
   int OP1 = 1;
   platform::run_menu(rt, OP1);
 

@@ -1,9 +1,9 @@
 #include "tables/proposal.h"
 
-#include "platform/cp437.h"
-#include "platform/errors.h"
-#include "platform/fields.h"
-#include "platform/runtime.h"
+#include "platform/base/cp437.h"
+#include "platform/forms/field_editor.h"
+#include "platform/run/error_dialog.h"
+#include "platform/run/runtime.h"
 
 namespace tables {
 

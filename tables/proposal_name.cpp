@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "platform/cp437.h"
-#include "platform/file_lookup.h"
-#include "platform/runtime.h"
+#include "platform/base/cp437.h"
+#include "platform/base/file_lookup.h"
+#include "platform/run/runtime.h"
 
 namespace tables {
 

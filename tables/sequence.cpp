@@ -1,9 +1,9 @@
 #include "tables/sequence.h"
 
-#include "platform/compare.h"
-#include "platform/errors.h"
-#include "platform/format.h"
-#include "platform/runtime.h"
+#include "platform/base/compare.h"
+#include "platform/base/format.h"
+#include "platform/run/error_dialog.h"
+#include "platform/run/runtime.h"
 
 namespace tables {
 namespace {

@@ -1,7 +1,7 @@
 // The next sequence number for a key of the table open in work area 1.
 #pragma once
 
-#include "platform/names.h"
+#include "platform/run/names.h"
 
 namespace platform {
 struct Runtime;

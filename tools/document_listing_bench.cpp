@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/headless_terminal.h"
-#include "platform/runtime.h"
+#include "platform/console/headless_terminal.h"
+#include "platform/run/runtime.h"
 #include "reports/document_listing.h"
 #include "tools/bench_support.h"
 

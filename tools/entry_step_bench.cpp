@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "entry/rate_entry.h"
-#include "platform/headless_terminal.h"
-#include "platform/runtime.h"
+#include "platform/console/headless_terminal.h"
+#include "platform/run/runtime.h"
 #include "tables/indexes.h"
 #include "tables/proposal.h"
 #include "tools/bench_support.h"

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/headless_terminal.h"
-#include "platform/runtime.h"
+#include "platform/console/headless_terminal.h"
+#include "platform/run/runtime.h"
 #include "reports/printed_listing.h"
 #include "tools/bench_support.h"
 

@@ -21,8 +21,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/headless_terminal.h"
-#include "platform/runtime.h"
+#include "platform/console/headless_terminal.h"
+#include "platform/run/runtime.h"
 #include "reports/spreadsheet_listing.h"
 #include "tools/bench_support.h"
 

@@ -13,10 +13,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/cp437.h"
-#include "platform/file_lookup.h"
-#include "platform/run_errors.h"
-#include "platform/table/file_io.h"
+#include "platform/base/cp437.h"
+#include "platform/base/failures.h"
+#include "platform/base/file_io.h"
+#include "platform/base/file_lookup.h"
+#include "platform/base/own_file.h"
 
 namespace platform {
 namespace {
@@ -296,7 +297,15 @@ void DbfFile::create(const std::string& path, const std::vector<ColumnSpec>& col
     throw CreateError(cp437("Nao foi possível criar o arquivo ") + path + ": " + reason_for(err) +
                       ".");
   };
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == ELOOP && is_symlink(path)) {
+    // A symbolic link under the name: a new table takes its place, never written through it.
+    StagedFile staged;
+    if (!staged.create(path) || !write_at(staged.fd(), bytes.data(), bytes.size(), 0) ||
+        !staged.put_in_place())
+      fail(errno);
+    return;
+  }
   if (fd < 0) fail(errno);
   int err = 0;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0)

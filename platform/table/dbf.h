@@ -78,7 +78,7 @@ std::string with_default_extension(const std::string& name, std::string_view ext
 
 class DbfFile {
  public:
-  // Opens the file, found by its name in any letter case (platform/file_lookup.h), for
+  // Opens the file, found by its name in any letter case (platform/base/file_lookup.h), for
   // reading and writing and locks it exclusively. Returns nullptr when
   // another process (or another open of this one) holds the lock: the in-use indication.
   // Throws TableError when the file is missing, cannot be opened for reading and writing,
@@ -87,7 +87,8 @@ class DbfFile {
   static std::unique_ptr<DbfFile> open_exclusive(const std::string& name, Clock clock = {});
 
   // Creates the table, or empties the file when it exists: header, column list, end of
-  // the column list and the end-of-file mark, dated `today`; then closes it. Throws
+  // the column list and the end-of-file mark, dated `today`; then closes it. A symbolic
+  // link under the name is replaced by the new table, never written through. Throws
   // CreateError when the file cannot be created or written, or is held by another process;
   // std::invalid_argument for a column list that is not valid (a programming error).
   static void create(const std::string& path, const std::vector<ColumnSpec>& columns,

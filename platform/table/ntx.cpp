@@ -12,10 +12,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/cp437.h"
-#include "platform/file_lookup.h"
-#include "platform/run_errors.h"
-#include "platform/table/file_io.h"
+#include "platform/base/cp437.h"
+#include "platform/base/failures.h"
+#include "platform/base/file_io.h"
+#include "platform/base/file_lookup.h"
+#include "platform/base/own_file.h"
 #include "platform/table/key_sort.h"
 
 namespace platform {
@@ -337,23 +338,78 @@ NtxIndex::~NtxIndex() {
   }
 }
 
+namespace {
+
+struct FdCloser {
+  int fd = -1;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool same_file(int fd, const struct stat& st) {
+  struct stat mine {};
+  return fd >= 0 && ::fstat(fd, &mine) == 0 && mine.st_dev == st.st_dev && mine.st_ino == st.st_ino;
+}
+
+// Opens the index file that stands under `path` and locks it, as a copy of the program that
+// means to replace it must (a rename ignores the lock on the file it replaces). 0 with the
+// locked descriptor in `fd`, still the file under the name once locked; 0 with -1 when no
+// file is there or a symbolic link is (replaced, never followed, when the new file takes the
+// name); else an errno value, EWOULDBLOCK while another process holds the file.
+int lock_existing(const std::string& path, int& fd) {
+  fd = -1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISLNK(st.st_mode)) return 0;
+    FdCloser opened{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    if (opened.fd < 0) {
+      if (errno == ENOENT || errno == ELOOP) continue;  // changed since: look again
+      return errno;
+    }
+    if (::flock(opened.fd, LOCK_EX | LOCK_NB) != 0) return errno;
+    struct stat now {};
+    if (::lstat(path.c_str(), &now) != 0 || !same_file(opened.fd, now)) continue;
+    fd = std::exchange(opened.fd, -1);
+    return 0;
+  }
+  return EAGAIN;
+}
+
+// Gives the complete, locked index file `staged` its name `path`, replacing what stands
+// there only when this copy holds it: `owned` (this index's own file, or the existing file
+// locked by lock_existing()), or a file it locks now; a symbolic link is replaced. 0, or an
+// errno value (EWOULDBLOCK while another process holds the file under the name).
+int put_index_in_place(StagedFile& staged, const std::string& path, int owned) {
+  FdCloser locked;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return errno;
+      if (staged.put_in_place_if_absent()) return 0;
+      if (errno == EEXIST) continue;  // another copy made it meanwhile
+      return errno;
+    }
+    if (S_ISLNK(st.st_mode) || same_file(owned, st) || same_file(locked.fd, st))
+      return staged.put_in_place() ? 0 : errno;
+    if (locked.fd >= 0) ::close(std::exchange(locked.fd, -1));
+    if (const int err = lock_existing(path, locked.fd); err != 0) return err;
+  }
+  return EAGAIN;
+}
+
+}  // namespace
+
 std::unique_ptr<NtxIndex> NtxIndex::build(const std::string& path, std::string_view key_text,
                                           DbfFile& table, SortedKeys* sorted) {
   KeyExpression expr = KeyExpression::parse(key_text, table.columns());
-  auto fail = [&](int err) {
-    throw CreateError(cp437("Nao foi possível criar o índice ") + path + ": " + reason_for(err) +
-                      ".");
-  };
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) fail(errno);
-  std::unique_ptr<NtxIndex> index(new NtxIndex(path, fd, std::move(expr)));
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK)
-      throw CreateError(cp437("Nao foi possível criar o índice ") + path +
-                        cp437(": está sendo usado por outro programa."));
-    fail(errno);
-  }
-  index->fill_and_write(table, sorted);
+  // The file under the name is locked first: while another copy holds it, nothing is built.
+  // It is let go once the new file has taken its name.
+  FdCloser existing;
+  if (const int err = lock_existing(path, existing.fd); err != 0) throw_build_error(path, err);
+  std::unique_ptr<NtxIndex> index(new NtxIndex(path, -1, std::move(expr)));
+  index->fill_and_write(table, existing.fd, sorted);
   return index;
 }
 
@@ -363,20 +419,41 @@ void NtxIndex::rebuild(std::string_view key_text, DbfFile& table, SortedKeys* so
   rows_.clear();
   update_counter_ = 1;
   changed_ = false;
-  fill_and_write(table, sorted);
+  fill_and_write(table, fd_, sorted);
 }
 
-void NtxIndex::fill_and_write(DbfFile& table, SortedKeys* sorted) {
+void NtxIndex::throw_build_error(const std::string& path, int err) {
+  if (err == EWOULDBLOCK)
+    throw CreateError(cp437("Nao foi possível criar o índice ") + path +
+                      cp437(": está sendo usado por outro programa."));
+  throw CreateError(cp437("Nao foi possível criar o índice ") + path + ": " + reason_for(err) +
+                    ".");
+}
+
+void NtxIndex::fill_and_write(DbfFile& table, int owned, SortedKeys* sorted) {
   if (sorted) {
     keys_.swap(sorted->keys);
     rows_.swap(sorted->rows);
   } else {
     sorted_keys(table, expr_, keys_, rows_);
   }
-  if (::ftruncate(fd_, 0) != 0 ||
-      !write_ntx_file(fd_, expr_, rows_.size(), keys_.data(), rows_.data(), update_counter_))
-    throw CreateError(cp437("Nao foi possível criar o índice ") + path_ + ": " + reason_for(errno) +
-                      ".");
+  if (const int err = write_whole_file(update_counter_, owned); err != 0)
+    throw_build_error(path_, err);
+}
+
+int NtxIndex::write_whole_file(unsigned update_counter, int owned) {
+  // Written whole under a temporary name, locked before it takes the name, so that no other
+  // copy builds it meanwhile and a stop half-way leaves the older file as it was.
+  StagedFile staged;
+  if (!staged.create(path_)) return errno;
+  if (::flock(staged.fd(), LOCK_EX | LOCK_NB) != 0 ||
+      !write_ntx_file(staged.fd(), expr_, rows_.size(), keys_.data(), rows_.data(), update_counter))
+    return errno;
+  if (const int err = put_index_in_place(staged, path_, owned); err != 0) return err;
+  // The file held before (the one replaced) is let go; the new one is held from now on.
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = staged.release();
+  return 0;
 }
 
 bool NtxIndex::is_file(const std::string& name) const {
@@ -455,12 +532,10 @@ std::unique_ptr<NtxIndex> NtxIndex::read_locked(const std::string& path, int fd,
 
 void NtxIndex::flush() {
   if (fd_ < 0 || !changed_) return;
-  const bool ok = ::ftruncate(fd_, 0) == 0 && write_ntx_file(fd_, expr_, rows_.size(), keys_.data(),
-                                                             rows_.data(), update_counter_ + 1);
-  const int err = errno;
+  const int err = write_whole_file(update_counter_ + 1, fd_);
   changed_ = false;
-  if (ok) ++update_counter_;
-  if (!ok)
+  if (err == 0) ++update_counter_;
+  if (err != 0)
     throw TableError(cp437("Nao foi possível gravar o índice ") + path_ + ": " + reason_for(err) +
                      ".");
 }

@@ -6,7 +6,10 @@
 // The index is held in memory as its keys in order, with their row numbers; the file is
 // held open and locked exclusively while the index is open, and written in one pass when
 // the index is built (and again on closing when rows were appended or key columns written
-// in the meantime).
+// in the meantime). Each write makes a whole new file under a temporary name beside it,
+// which takes the index's name only when complete: an index file is whole or absent. A
+// file under that name that another process holds is never replaced, and a symbolic link
+// there is replaced by the new file, never written through.
 #pragma once
 
 #include <cstdint>
@@ -131,8 +134,15 @@ class NtxIndex {
   // Reads and checks the whole file on fd, which is locked and becomes the index's own.
   static std::unique_ptr<NtxIndex> read_locked(const std::string& path, int fd,
                                                const DbfFile& table);
-  // Fills the keys from the table (or takes them sorted) and writes the whole file.
-  void fill_and_write(DbfFile& table, SortedKeys* sorted);
+  // Fills the keys from the table (or takes them sorted) and writes the whole file; `owned` is a descriptor of the
+  // file under the name that this copy holds, or -1.
+  void fill_and_write(DbfFile& table, int owned, SortedKeys* sorted);
+  // Writes the whole file under a temporary name and gives it the index's name, replacing
+  // the file there only when this copy holds it (`owned`, or locked now); the new file is
+  // held from then on and the one held before is let go. 0, or an errno value
+  // (EWOULDBLOCK while another process holds the file under the name).
+  int write_whole_file(unsigned update_counter, int owned);
+  [[noreturn]] static void throw_build_error(const std::string& path, int err);
 
   std::string path_;
   int fd_ = -1;

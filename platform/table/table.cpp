@@ -6,9 +6,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/cp437.h"
-#include "platform/format.h"
-#include "platform/run_errors.h"
+#include "platform/base/cp437.h"
+#include "platform/base/failures.h"
+#include "platform/base/format.h"
 #include "platform/table/key_sort.h"
 
 namespace platform {

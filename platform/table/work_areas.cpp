@@ -1,7 +1,7 @@
 #include "platform/table/work_areas.h"
 
-#include "platform/cp437.h"
-#include "platform/run_errors.h"
+#include "platform/base/cp437.h"
+#include "platform/base/failures.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "entry/price_entry.h"
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 #include "platform/table/dbf.h"
 #include "platform/table/table.h"
 #include "tests/support/scenario.h"
@@ -51,9 +51,6 @@ inline std::vector<ProposalRow> rated_rows(const std::vector<std::pair<double, d
 }
 
 struct EntryScenario : testing_support::Scenario {
-  // The routines work on the current directory: the scenario's own folder.
-  testing_support::InDirectory in{folder.path().string()};
-
   std::string path(const std::string& name = kTableName) const {
     return (folder.path() / name).string();
   }

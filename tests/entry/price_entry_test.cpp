@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
+#include "platform/run/error_dialog.h"
 #include "tests/entry/entry_fixture.h"
 
 namespace entry_testing {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "entry/rate_groups.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "tests/entry/entry_fixture.h"
 
 namespace entry_testing {

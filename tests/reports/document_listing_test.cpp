@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "reports/document_lines.h"
 #include "reports/report_proposal.h"
+#include "tests/support/own_files.h"
 #include "tests/support/proposal_fixture.h"
 #include "tests/support/table_fixture.h"
 
@@ -138,6 +141,10 @@ struct DocScenario : testing_support::ProposalScenario {
 
   std::string doc() const { return read_file(folder.file("anexod.doc")); }
   std::string opened() const { return read_file(folder.file("opened.txt")); }
+  // The document as the opener is handed it: its full path.
+  std::string full_path() const {
+    return (std::filesystem::canonical(folder.path()) / "anexod.doc").string();
+  }
 };
 
 // Shows where two files first differ.
@@ -197,7 +204,7 @@ TEST(DocumentListing, EmptyTableGivesOnePageOfZeroTotals) {
     const std::string doc = s.doc();
     EXPECT_TRUE(same_bytes(doc, file_of({p}))) << "deleted row: " << deleted_row;
     EXPECT_EQ(doc.substr(0, 4), "\r\n  ") << "no separator before the first page";
-    EXPECT_EQ(s.opened(), s.folder.file("anexod.doc") + "\n");
+    EXPECT_EQ(s.opened(), s.full_path() + "\n");
     EXPECT_EQ(s.rt.printer.target_name(), "LPT1");
     EXPECT_EQ(s.rt.tables.current(), nullptr);
   }
@@ -415,7 +422,7 @@ TEST(DocumentListing, SecondListingOverwritesAndNumbersFromOne) {
   EXPECT_NE(doc.find("pag:  1"), std::string::npos);
   EXPECT_EQ(doc.substr(0, 4), "\r\n  ");
   EXPECT_EQ(doc.substr(doc.size() - 2), "\x0C\x0D");
-  EXPECT_EQ(s.opened(), s.folder.file("anexod.doc") + "\n" + s.folder.file("anexod.doc") + "\n");
+  EXPECT_EQ(s.opened(), s.full_path() + "\n" + s.full_path() + "\n");
 }
 
 TEST(DocumentListing, RefusedConfirmationLeavesTheOldFile) {
@@ -481,27 +488,38 @@ TEST(DocumentListing, FileThatCannotBeCreatedIsNeitherListedNorOpened) {
 }
 
 TEST(DocumentListing, FileThatCannotBeWrittenIsNotOpenedAndTheNextListingBeginsClean) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   // A short listing fails when it is completed; a long one half-way, when its buffer fills.
   for (int items : {2, 1000}) {
     DocScenario s;
-    std::filesystem::create_symlink("/dev/full", s.folder.file("anexod.doc"));  // writes fail
+    const std::string older = "older listing\r\n\x0C\r";
+    s.folder.write("anexod.doc", older);
     s.make_table(budget("001", items));
+    // From the confirmation on, writes past the first kilobyte fail, as on a full disk.
+    std::optional<testing_support::FileSizeLimit> full;
+    s.term.at_wait = [&](const platform::Screen& screen) {
+      if (!full && screen.text(20, 3, 7) == "Prepare") full.emplace(1024);
+    };
     s.term.type(kNumber);
     s.term.type("S");
     s.term.type("P");  // "Prosseguir" in the error dialog
     RELDOC(s.rt);
+    full.reset();
+    s.term.at_wait = nullptr;
+    EXPECT_NE(testing_support::last_dialog_message(s.term.shown), "") << items;
     EXPECT_EQ(s.term.pending(), 0u) << items;
     EXPECT_EQ(s.opened(), "") << items;
+    EXPECT_EQ(s.doc(), older) << items << ": the older document stays byte for byte";
+    EXPECT_EQ(testing_support::files_in(s.folder), (std::set<std::string>{"DA12345.DBF", "anexod.doc", "indice.ntx",
+                                                          "opener.sh"}))
+        << items << ": no temporary file is left";
     EXPECT_EQ(s.rt.printer.head_row(), 0) << items;
     EXPECT_EQ(s.rt.printer.head_col(), 0) << items;
     EXPECT_EQ(s.rt.printer.target_name(), "LPT1");
 
-    std::filesystem::remove(s.folder.file("anexod.doc"));
     s.run();
     const std::string doc = s.doc();
     EXPECT_EQ(doc.substr(0, 4), "\r\n  ") << "no separator before the first page";
-    EXPECT_EQ(s.opened(), s.folder.file("anexod.doc") + "\n");
+    EXPECT_EQ(s.opened(), s.full_path() + "\n");
   }
 }
 

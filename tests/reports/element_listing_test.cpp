@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "platform/table/dbf.h"
 #include "platform/table/table.h"
 #include "tests/support/scenario.h"
@@ -46,7 +46,6 @@ std::vector<Element> numbered(int n) {
 }
 
 struct ElementScenario : testing_support::Scenario {
-  testing_support::InDirectory in{folder.path().string()};
   // The caller of the listing: its own variables.
   platform::Names::Scope caller{rt.names};
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/keyboard.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keyboard.h"
 #include "platform/table/dbf.h"
 #include "platform/table/table.h"
 #include "tests/support/proposal_fixture.h"

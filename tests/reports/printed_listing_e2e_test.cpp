@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/settings.h"
+#include "platform/base/settings.h"
 #include "reports/printed_listing.h"
 #include "tests/support/program_session.h"
 #include "tests/support/table_fixture.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/format.h"
-#include "platform/picture.h"
+#include "platform/base/format.h"
+#include "platform/forms/picture.h"
 #include "platform/table/dbf.h"
 #include "tests/support/proposal_fixture.h"
 #include "tests/support/table_fixture.h"

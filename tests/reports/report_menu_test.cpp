@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/headless_terminal.h"
-#include "platform/keyboard.h"
+#include "platform/base/cp437.h"
+#include "platform/console/headless_terminal.h"
+#include "platform/console/keyboard.h"
 #include "shell/frame.h"
 #include "tests/support/scenario.h"
 
@@ -24,7 +24,8 @@ struct MenuScenario : Scenario {
     testing_support::start_up_menus(rt);
     rt.screen.set_colour("W/B,W/N+");
     shell::TELAPADRAO(rt, "MAIN");
-    rt.OP = 2;
+    rt.names.assign("OP", 2);  // the main routine's variables
+    rt.names.assign("MENU", platform::Value());
     rt.screen.set_cursor(7, 9);
     before = rt.screen.save_all();
   }
@@ -65,8 +66,8 @@ TEST(ReportMenu, ShowsItsTitleBoxAndMessagesAndLeavesOnItsFourthEntry) {
   }()));
   EXPECT_EQ(sc.screen().cursor_row(), 7);
   EXPECT_EQ(sc.screen().cursor_col(), 9);
-  EXPECT_EQ(sc.rt.OP, 0);
-  EXPECT_EQ(sc.rt.MENU.size(), 4u);
+  EXPECT_EQ(testing_support::visible(sc.rt, "OP"), platform::Value(0));
+  EXPECT_EQ(shell::visible_menu(sc.rt).size(), 4u);
 }
 
 TEST(ReportMenu, AfterEachReportTheScreenComesBackWithTheHighlightOnIt) {
@@ -94,7 +95,7 @@ TEST(ReportMenu, AfterEachReportTheScreenComesBackWithTheHighlightOnIt) {
   EXPECT_EQ(highlighted(sc.shown(8)), 3);
   // Esc clears the whole screen and leaves OP at 0.
   for (int r = 0; r < 25; ++r) EXPECT_EQ(sc.screen().row_text(r), std::string(80, ' '));
-  EXPECT_EQ(sc.rt.OP, 0);
+  EXPECT_EQ(testing_support::visible(sc.rt, "OP"), platform::Value(0));
   EXPECT_EQ(sc.screen().cursor_row(), 0);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 #include "tests/support/scenario.h"
 
 namespace shell {
@@ -15,9 +15,9 @@ using platform::cp437;
 using testing_support::Scenario;
 
 void set_banner(platform::Runtime& rt) {
-  rt.EMPRESA = "D R U X - VALTREMA";
-  rt.SISTEMA = "TARNEVIO";
-  rt.VERSAO = "Versao 1.00";
+  rt.names.assign("EMPRESA", "D R U X - VALTREMA");
+  rt.names.assign("SISTEMA", "TARNEVIO");
+  rt.names.assign("VERSAO", "Versao 1.00");
 }
 
 struct Expected {
@@ -86,7 +86,7 @@ TEST(StandardFrame, OnALargerConsoleTheFrameKeepsRows0To24AndColumns0To79) {
 
 TEST(MenuBox, MainMenuGeometry) {
   Scenario sc;
-  const platform::MenuTable menu = {
+  const MenuTable menu = {
       {"ENTRADA    ", "m1"}, {"RELATORIO  ", "m2"}, {"PREVIA     ", "m3"}, {"S A I R    ", "m4"}};
   MONTAMENU(sc.rt, 6, 5, menu);
   expect_texts(sc.screen(), {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/keyboard.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keyboard.h"
 #include "tests/support/scenario.h"
 
 namespace shell {

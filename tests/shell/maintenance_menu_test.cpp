@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/menu.h"
+#include "platform/base/cp437.h"
+#include "platform/forms/menu.h"
+#include "shell/frame.h"
 #include "tests/support/scenario.h"
 
 namespace shell {
@@ -18,7 +19,9 @@ using testing_support::start_up_menus;
 
 TEST(MenuManut, MessagesCarryTheKindInPlaceOfItsName) {
   Scenario sc;
+  sc.rt.names.assign("MENU", platform::Value());  // the caller's, as the main loop has it
   MENUMANUT(sc.rt, 5, 10, "CLIENTES");
+  const MenuTable menu = visible_menu(sc.rt);
   const std::vector<std::string> expected = {
       "INCLUSAO DE CLIENTES" + std::string(26, ' '),
       "ALTERACAO DE CLIENTES" + std::string(25, ' '),
@@ -26,19 +29,20 @@ TEST(MenuManut, MessagesCarryTheKindInPlaceOfItsName) {
       "EXCLUSAO  DE  REGISTROS DO ARQUIVO DE CLIENTES",
       "RETORNA AO MENU ANTERIOR" + std::string(20, ' '),
   };
-  ASSERT_EQ(sc.rt.MENU.size(), 5u);
+  ASSERT_EQ(menu.size(), 5u);
   for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(sc.rt.MENU[i].message, expected[i]);
-    EXPECT_EQ(sc.rt.MENU[i].message.size(), i == 4 ? 44u : 38u + 8u);
+    EXPECT_EQ(menu[i].message, expected[i]);
+    EXPECT_EQ(menu[i].message.size(), i == 4 ? 44u : 38u + 8u);
   }
-  EXPECT_EQ(sc.rt.MENU[0].label, "INCLUSAO    ");
-  EXPECT_EQ(sc.rt.MENU[4].label, "F I M      ");
+  EXPECT_EQ(menu[0].label, "INCLUSAO    ");
+  EXPECT_EQ(menu[4].label, "F I M      ");
   EXPECT_EQ(sc.rt.names.find("TIPO"), nullptr);  // no caller had it
 
   Scenario number;  // a kind that is not a text replaces nothing
+  number.rt.names.assign("MENU", platform::Value());
   MENUMANUT(number.rt, 5, 10, 3);
-  EXPECT_EQ(number.rt.MENU[0].message, "INCLUSAO DE &TIPO." + std::string(26, ' '));
-  EXPECT_EQ(number.rt.MENU[3].message, "EXCLUSAO  DE  REGISTROS DO ARQUIVO DE &TIPO.");
+  EXPECT_EQ(visible_menu(number.rt)[0].message, "INCLUSAO DE &TIPO." + std::string(26, ' '));
+  EXPECT_EQ(visible_menu(number.rt)[3].message, "EXCLUSAO  DE  REGISTROS DO ARQUIVO DE &TIPO.");
 }
 
 TEST(MenuManut, DrawsItsBoxAndRegistersFivePromptsWithoutWaiting) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/headless_terminal.h"
-#include "platform/runtime.h"
-#include "platform/settings.h"
+#include "platform/base/settings.h"
+#include "platform/console/headless_terminal.h"
+#include "platform/run/runtime.h"
 #include "tests/support/table_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
@@ -51,7 +51,6 @@ inline std::string listing_in_process(const TempFolder& folder, platform::Settin
                                       const std::string& file) {
   platform::HeadlessTerminal term;
   platform::Runtime rt(term, std::move(settings));
-  rt.work_folder = folder.path();
   rt.tables.set_hide_deleted(true);
   InDirectory in(folder.path().string());
   term.type("A00126S");

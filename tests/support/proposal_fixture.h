@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 #include "tests/support/scenario.h"
 #include "tests/support/table_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -29,9 +29,6 @@ inline std::string write_opener_recorder(const TempFolder& dir, const std::strin
 }
 
 struct ProposalScenario : Scenario {
-  // The routines work on the current directory: the scenario's own folder.
-  InDirectory in{folder.path().string()};
-
   // As the start-up leaves it: rows marked deleted hidden.
   ProposalScenario() { rt.tables.set_hide_deleted(true); }
 

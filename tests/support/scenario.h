@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless_terminal.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/base/settings.h"
+#include "platform/console/headless_terminal.h"
+#include "platform/console/screen.h"
+#include "platform/run/runtime.h"
 #include "tests/support/temp_folder.h"
 
 namespace testing_support {
@@ -38,17 +38,18 @@ class RecordingTerminal : public platform::HeadlessTerminal {
 // 14:07:09 on 5 March 2024, local time.
 inline std::time_t fixed_time() { return local_time(2024, 3, 5, 14, 7, 9); }
 
-// A run's context on a recording terminal, with the fixed clock and its own work folder.
+// A run's context on a recording terminal, with the fixed clock and a folder of its own
+// that is the current directory while the scenario lasts.
 struct Scenario {
   explicit Scenario(int rows = 25, int cols = 80, bool colour = true,
                     platform::Settings settings = {})
       : term(rows, cols, colour), rt(term, std::move(settings)) {
     rt.now = fixed_time;
-    rt.work_folder = folder.path();
   }
   RecordingTerminal term;
   platform::Runtime rt;
   TempFolder folder;
+  InDirectory in_folder{folder.path().string()};
 
   const platform::Screen& screen() const { return rt.screen; }
   // The screen at the n-th wait (negative: from the end).
@@ -63,6 +64,12 @@ inline void start_up_menus(platform::Runtime& rt) {
   rt.menu_wrap = true;
   rt.message_row = 23;
   rt.message_centre = true;
+}
+
+// The value of the visible variable of that name; nothing when there is none.
+inline platform::Value visible(const platform::Runtime& rt, std::string_view name) {
+  const platform::Value* v = rt.names.find(name);
+  return v ? *v : platform::Value();
 }
 
 // Fills each row of an 80 x 25 screen with a letter of its own, 'a' on row 0: what stands

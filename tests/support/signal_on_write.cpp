@@ -2,9 +2,12 @@
 // bytes hold the text in TARNEVIO_SIGNAL_ON_WRITE is done, and then the process is sent
 // SIGTERM twice, so that the signals land in the middle of a write of many rows, at a known
 // point (the second one would end a program at once that did not defer it there).
-// Every write after it is slowed by TARNEVIO_SLOW_WRITE_MS milliseconds.
+// Every write after it is slowed by TARNEVIO_SLOW_WRITE_MS milliseconds. Positioned writes
+// (the tables) and plain writes to regular files (the listing files) are watched; the
+// terminal's writes are not.
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,7 +34,27 @@ ssize_t write_then_signal(PwriteFn real, int fd, const void* buf, size_t n, off_
   return put;
 }
 
+using WriteFn = ssize_t (*)(int, const void*, size_t);
+
+ssize_t plain_write_then_signal(WriteFn real, int fd, const void* buf, size_t n) {
+  struct stat st {};
+  if (g_fired || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return real(fd, buf, n);
+  const ssize_t put = real(fd, buf, n);
+  const char* marker = std::getenv("TARNEVIO_SIGNAL_ON_WRITE");
+  if (marker && *marker && ::memmem(buf, n, marker, std::strlen(marker)) != nullptr) {
+    g_fired = true;
+    ::kill(::getpid(), SIGTERM);
+    ::kill(::getpid(), SIGTERM);
+  }
+  return put;
+}
+
 }  // namespace
+
+extern "C" ssize_t write(int fd, const void* buf, size_t n) {
+  static const auto real = reinterpret_cast<WriteFn>(::dlsym(RTLD_NEXT, "write"));
+  return plain_write_then_signal(real, fd, buf, n);
+}
 
 extern "C" ssize_t pwrite(int fd, const void* buf, size_t n, off_t offset) {
   static const auto real = reinterpret_cast<PwriteFn>(::dlsym(RTLD_NEXT, "pwrite"));

@@ -37,6 +37,19 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// Runs a test body with the current directory set to a folder (the routines work on the
+// current directory); the old one comes back afterwards.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~InDirectory() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
 // A local time as the clock gives it.
 inline std::time_t local_time(int year, int month, int day, int hour = 12, int minute = 0,
                               int second = 0) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
-#include "platform/headless_terminal.h"
-#include "platform/runtime.h"
+#include "platform/console/headless_terminal.h"
+#include "platform/run/error_dialog.h"
+#include "platform/run/runtime.h"
 #include "tests/support/table_fixture.h"
 
 namespace tables {

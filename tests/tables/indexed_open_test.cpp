@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "platform/table/dbf.h"
 #include "tests/support/scenario.h"
 #include "tests/support/table_fixture.h"
@@ -14,7 +14,6 @@ namespace tables {
 namespace {
 
 namespace key = platform::key;
-using testing_support::InDirectory;
 using testing_support::Scenario;
 
 const std::string kReindex = "EXECUTAR ROTINA DE REINDEXACAO.. ANTES DE CONTINUAR";
@@ -55,7 +54,6 @@ class AbreArq : public ::testing::Test {
   }
 
   Scenario sc;
-  InDirectory in_folder{sc.folder.path().string()};
 };
 
 TEST_F(AbreArq, TheTableAloneOpensInTheLowestFreeAreaWithoutIndex) {

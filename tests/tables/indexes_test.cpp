@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_terminal.h"
-#include "platform/runtime.h"
+#include "platform/console/headless_terminal.h"
+#include "platform/run/runtime.h"
 #include "tests/support/table_fixture.h"
 
 namespace tables {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "platform/table/dbf.h"
 #include "tests/support/scenario.h"
 #include "tests/support/table_fixture.h"
@@ -14,7 +14,6 @@
 namespace tables {
 namespace {
 
-using testing_support::InDirectory;
 using testing_support::Scenario;
 
 // "PARAM.DBF" in the current folder with one reference date per row (none: an empty table).
@@ -44,7 +43,6 @@ TEST(TestaParam, ComparesTheDatesMajorPartFirstAsTexts) {
   };
   for (const Case& c : cases) {
     Scenario sc;
-    InDirectory in_folder(sc.folder.path().string());
     make_param({c.reference, "0101"}, true);  // only the first row counts; DATA is the argument
     EXPECT_EQ(TESTAPARAM(sc.rt, c.date), c.result) << c.date << " against " << c.reference;
     EXPECT_EQ(sc.rt.tables.selected(), 9);
@@ -54,7 +52,6 @@ TEST(TestaParam, ComparesTheDatesMajorPartFirstAsTexts) {
 
 TEST(TestaParam, ReadsTheFirstRowShownAndReopensAtEveryCall) {
   Scenario sc;
-  InDirectory in_folder(sc.folder.path().string());
   make_param({});
   EXPECT_TRUE(TESTAPARAM(sc.rt, "0100"));  // an empty table reads a blank PARAM
   sc.rt.tables.close_all();
@@ -76,7 +73,6 @@ TEST(TestaParam, ReadsTheFirstRowShownAndReopensAtEveryCall) {
 
 TEST(TestaParam, AMissingParamTableIsSaidAndGivesFalse) {
   Scenario sc;
-  InDirectory in_folder(sc.folder.path().string());
   sc.term.push(platform::key::kEnter);
   EXPECT_FALSE(TESTAPARAM(sc.rt, "0698"));
   ASSERT_EQ(sc.term.shown.size(), 1u);
@@ -88,7 +84,6 @@ TEST(TestaParam, AMissingParamTableIsSaidAndGivesFalse) {
 
 TEST(TestaParam, FindsTheParamTableInAnyLetterCase) {
   Scenario sc;
-  InDirectory in_folder(sc.folder.path().string());
   make_param({"0101"});
   std::filesystem::rename("PARAM.DBF", "param.dbf");
   EXPECT_TRUE(TESTAPARAM(sc.rt, "0698"));
@@ -97,7 +92,6 @@ TEST(TestaParam, FindsTheParamTableInAnyLetterCase) {
 
 TEST(TestaParam, AParamTableHeldElsewhereIsSaidAndGivesFalse) {
   Scenario sc;
-  InDirectory in_folder(sc.folder.path().string());
   make_param({"0101"});
   auto holder = platform::Table::open_exclusive("PARAM.DBF");
   sc.term.push(platform::key::kEnter);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/keyboard.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keyboard.h"
 #include "platform/table/dbf.h"
 #include "tests/support/scenario.h"
 

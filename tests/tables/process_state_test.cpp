@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/keyboard.h"
+#include "platform/base/cp437.h"
+#include "platform/console/keyboard.h"
+#include "shell/frame.h"
+#include "shell/maintenance_menu.h"
 #include "tests/support/scenario.h"
 
 namespace tables {
@@ -60,6 +63,7 @@ TEST(Tabela, AChoiceGoesToTheCallersTipov) {
 
 TEST(Tabela, DrawsItsMenuAndPutsTheScreenBack) {
   Scenario sc;
+  sc.rt.names.assign("MENU", platform::Value());  // the caller's, as the main loop has it
   start_up_menus(sc.rt);
   fill_rows_with_letters(sc.rt.screen);
   sc.rt.screen.set_cursor(3, 4);
@@ -76,8 +80,9 @@ TEST(Tabela, DrawsItsMenuAndPutsTheScreenBack) {
   EXPECT_EQ(s.text(23, (79 - 42) / 2, 42), "PROCESSO A SER INSCRITO                   ");
   EXPECT_EQ(sc.shown(1).text(23, (79 - 42) / 2, 42), "PROCESSO A SER RENOVADO                   ");
   EXPECT_EQ(sc.screen().save_all().cells, before.cells);
-  ASSERT_EQ(sc.rt.MENU.size(), 7u);
-  EXPECT_EQ(sc.rt.MENU[6].label, "ANDAMENTO  ");
+  const shell::MenuTable menu = shell::visible_menu(sc.rt);  // the caller's MENU has it
+  ASSERT_EQ(menu.size(), 7u);
+  EXPECT_EQ(menu[6].label, "ANDAMENTO  ");
 }
 
 TEST(Tabela, EscPutsTheScreenBackWithTheCursorAtTheTopLeft) {
@@ -103,6 +108,49 @@ TEST(Tabela, EveryCallStartsOnTheFirstEntry) {
   start_up_menus(sc.rt);
   EXPECT_EQ(chosen(sc, {key::kEnd, key::kEnter}), "EM ANDAMENTO");
   EXPECT_EQ(chosen(sc, {key::kEnter}), "INSCRICAO");
+}
+
+// Both routines that build a menu table assign it to `MENU` as any other name: the visible
+// variable of a caller receives it and keeps it, the nearest caller's when two have one;
+// with none visible the table ends with the routine.
+TEST(MenuScoping, ACallersVisibleMenuReceivesTheTableAndNoneOutlivesTheCall) {
+  struct Case {
+    const char* routine;
+    std::function<void(platform::Runtime&)> call;
+    std::size_t entries;
+  };
+  const std::vector<Case> cases = {
+      {"TABELA", [](platform::Runtime& rt) { TABELA(rt); }, 7},
+      {"MENUMANUT", [](platform::Runtime& rt) { shell::MENUMANUT(rt, 5, 10, "CLIENTES"); }, 5},
+  };
+  const platform::Value outer = shell::menu_value({{"ENTRADA    ", "ENTRADA DE PRECO"}});
+  for (const Case& c : cases) {
+    {
+      Scenario sc;  // no MENU visible
+      sc.term.push(key::kEsc);
+      c.call(sc.rt);
+      EXPECT_EQ(sc.rt.names.find("MENU"), nullptr) << c.routine;
+    }
+    {
+      Scenario sc;  // the program-wide MENU, as the main loop's
+      sc.rt.names.assign("MENU", outer);
+      sc.term.push(key::kEsc);
+      c.call(sc.rt);
+      EXPECT_EQ(shell::visible_menu(sc.rt).size(), c.entries) << c.routine;
+    }
+    {
+      Scenario sc;  // a caller's own MENU hides the program-wide one and alone receives it
+      sc.rt.names.assign("MENU", outer);
+      {
+        platform::Names::Scope caller(sc.rt.names);
+        caller.own("MENU");
+        sc.term.push(key::kEsc);
+        c.call(sc.rt);
+        EXPECT_EQ(shell::visible_menu(sc.rt).size(), c.entries) << c.routine;
+      }
+      EXPECT_EQ(*sc.rt.names.find("MENU"), outer) << c.routine;
+    }
+  }
 }
 
 }  // namespace

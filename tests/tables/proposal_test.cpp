@@ -4,10 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/cp437.h"
-#include "platform/errors.h"
-#include "platform/headless_terminal.h"
-#include "platform/runtime.h"
+#include "platform/base/cp437.h"
+#include "platform/console/headless_terminal.h"
+#include "platform/run/error_dialog.h"
+#include "platform/run/runtime.h"
 #include "tables/proposal_name.h"
 #include "tests/support/table_fixture.h"
 

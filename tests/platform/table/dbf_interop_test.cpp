@@ -1,7 +1,7 @@
 // Tables exchanged with independent DBF readers and writers from the system's packages.
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 #include "platform/table/table.h"
 #include "tests/support/table_fixture.h"
 

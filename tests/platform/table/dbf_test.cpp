@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/cp437.h"
-#include "platform/errors.h"
+#include "platform/base/cp437.h"
+#include "platform/run/error_dialog.h"
 #include "platform/table/table.h"
 #include "platform/table/work_areas.h"
 #include "tests/support/table_fixture.h"

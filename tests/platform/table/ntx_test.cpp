@@ -3,15 +3,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
-#include "platform/errors.h"
+#include "platform/run/error_dialog.h"
 #include "platform/table/table.h"
+#include "tests/support/own_files.h"
 #include "tests/support/table_fixture.h"
 
 namespace platform {
@@ -350,6 +353,80 @@ TEST(NtxIndex, BuildFailsWithACreateErrorWhileAnotherProcessHoldsTheFile) {
   ::waitpid(pid, nullptr, 0);
   t->build_index(dir.file("indice"), "chave");
   EXPECT_EQ(t->row_number(), 1u);
+}
+
+// Whether a process other than the holder could lock the file under the name now.
+bool lockable(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return ok;
+}
+
+ino_t inode_of(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST(NtxIndex, AFileHeldByThisCopyIsNeverReplacedByAnotherAndStaysHeldAcrossBuilds) {
+  TempFolder dir;
+  make_key_table(dir.file("K.DBF"), 4, {"b", "a"});
+  make_key_table(dir.file("L.DBF"), 4, {"z"});
+  const std::string ntx = dir.file("indice.ntx");
+  testing_support::write_file(ntx, "old");
+  auto t = Table::open_exclusive(dir.file("K.DBF"));
+  t->build_index(dir.file("indice"), "chave");
+  EXPECT_FALSE(lockable(ntx)) << "the new file is held from the moment it has the name";
+  const ino_t built = inode_of(ntx);
+
+  // Another copy (here: another table, through a file of its own) is refused and replaces
+  // nothing; the held file stays held across a build again, a close and a reopening.
+  auto other = Table::open_exclusive(dir.file("L.DBF"));
+  EXPECT_THROW(other->build_index(dir.file("indice"), "chave"), CreateError);
+  EXPECT_EQ(inode_of(ntx), built);
+  t->build_index(dir.file("indice"), "chave");
+  EXPECT_FALSE(lockable(ntx));
+  t->close_indexes();
+  EXPECT_FALSE(lockable(ntx));
+  EXPECT_THROW(other->build_index(dir.file("indice"), "chave"), CreateError);
+  t->open_index(ntx);
+  EXPECT_EQ(walk(*t), expected_order(4, {"b", "a"}));
+  EXPECT_EQ(testing_support::files_in(dir),
+            (std::set<std::string>{"K.DBF", "L.DBF", "indice.ntx"}));
+
+  t->close();
+  EXPECT_TRUE(lockable(ntx));
+  other->build_index(dir.file("indice"), "chave");
+  EXPECT_EQ(walk(*other), expected_order(4, {"z"}));
+}
+
+TEST(NtxIndex, ABuildThatCannotBeWrittenWholeLeavesTheOlderFileOrNone) {
+  TempFolder dir;
+  std::vector<std::string> keys;
+  for (int i = 0; i < 3000; ++i) keys.push_back(std::to_string(i));
+  make_key_table(dir.file("K.DBF"), 8, keys);
+  auto t = Table::open_exclusive(dir.file("K.DBF"));
+  for (const bool older : {true, false}) {
+    const std::string ntx = dir.file("indice.ntx");
+    std::filesystem::remove(ntx);
+    if (older) testing_support::write_file(ntx, "older index");
+    {
+      // The index is some 60 KB: its writes fail past the first 8 KB, as on a full disk.
+      const testing_support::FileSizeLimit full(8192);
+      EXPECT_THROW(t->build_index(dir.file("indice"), "chave"), CreateError);
+    }
+    if (older)
+      EXPECT_EQ(read_file(ntx), "older index");
+    else
+      EXPECT_FALSE(std::filesystem::exists(ntx));
+    const std::set<std::string> left =
+        older ? std::set<std::string>{"K.DBF", "indice.ntx"} : std::set<std::string>{"K.DBF"};
+    EXPECT_EQ(testing_support::files_in(dir), left) << "no temporary file is left";
+    EXPECT_TRUE(!older || lockable(ntx)) << "the older file is let go";
+  }
+  t->build_index(dir.file("indice"), "chave");
+  EXPECT_EQ(walk(*t).size(), 3000u);
 }
 
 TEST(NtxIndex, RefusesAnIndexThatDoesNotBelongToTheTable) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
+#include "platform/run/error_dialog.h"
 #include "platform/table/table.h"
 #include "tests/support/table_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "platform/errors.h"
+#include "platform/run/error_dialog.h"
 #include "platform/table/table.h"
 #include "tests/support/table_fixture.h"
 

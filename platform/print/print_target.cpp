@@ -1,0 +1,230 @@
+#include "platform/print/print_target.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/base/cp437.h"
+#include "platform/base/failures.h"
+#include "platform/base/file_io.h"
+#include "platform/base/own_file.h"
+#include "platform/print/command.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+[[noreturn]] void fail(const std::string& shown, const std::string& reason) {
+  throw CreateError(cp437("Nao foi possível imprimir em ") + shown + ": " + reason + ".");
+}
+
+// Writes the whole buffer to the descriptor; what was written leaves the buffer, so a failed
+// write can be tried again with the rest.
+bool drain(int fd, std::string& buffer, int& err) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      buffer.erase(0, done);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  buffer.clear();
+  return true;
+}
+
+// A file or a device file, kept open; its buffer is written out when full and at the end of
+// each listing. A listing file is written under its temporary name until its first listing
+// ends complete, and then takes its own name.
+class FileTarget : public PrintTarget {
+ public:
+  FileTarget(std::string shown, int fd) : PrintTarget(std::move(shown)), fd_(fd) {}
+  FileTarget(std::string shown, std::unique_ptr<StagedFile> staged)
+      : PrintTarget(std::move(shown)), fd_(staged->fd()), staged_(std::move(staged)) {}
+  ~FileTarget() override {
+    if (staged_) {
+      // Not in place: the temporary file is removed, the older file stays.
+      if (staged_->in_place()) {
+        int err = 0;
+        drain(fd_, buffer_, err);
+      }
+      return;
+    }
+    int err = 0;
+    drain(fd_, buffer_, err);
+    ::close(fd_);
+  }
+
+  void put(std::string_view bytes) override {
+    if (!given_up_) buffer_.append(bytes);
+  }
+  void flush_if_full() override {
+    if (buffer_.size() >= kBufferSize) flush();
+  }
+  void end_listing() override {
+    flush();
+    if (staged_ && !given_up_ && !staged_->put_in_place()) fail(name(), reason_for(errno));
+  }
+  void discard() override {
+    buffer_.clear();
+    if (staged_ && !staged_->in_place()) {
+      staged_->discard();
+      given_up_ = true;
+    }
+  }
+
+ private:
+  void flush() {
+    int err = 0;
+    if (!given_up_ && !drain(fd_, buffer_, err)) fail(name(), reason_for(err));
+  }
+
+  int fd_;
+  std::string buffer_;
+  std::unique_ptr<StagedFile> staged_;
+  bool given_up_ = false;  // a listing file removed before it took its name
+};
+
+// A print command: one job per listing, spooled into an unnamed temporary file and fed to
+// the command's standard input when the listing ends.
+class CommandTarget : public PrintTarget {
+ public:
+  CommandTarget(std::string shown, std::vector<std::string> argv, int spool)
+      : PrintTarget(std::move(shown)), argv_(std::move(argv)), spool_(spool) {}
+  ~CommandTarget() override { ::close(spool_); }
+
+  void put(std::string_view bytes) override {
+    buffer_.append(bytes);
+    pending_ = true;
+  }
+  void flush_if_full() override {
+    if (buffer_.size() >= kBufferSize) flush();
+  }
+  void end_listing() override {
+    flush();
+    if (!pending_) return;
+    run_job();
+    if (::ftruncate(spool_, 0) != 0 || ::lseek(spool_, 0, SEEK_SET) < 0)
+      fail(name(), reason_for(errno));
+    pending_ = false;
+  }
+  void discard() override {
+    buffer_.clear();
+    pending_ = false;
+    if (::ftruncate(spool_, 0) == 0) ::lseek(spool_, 0, SEEK_SET);
+  }
+
+ private:
+  void flush() {
+    int err = 0;
+    if (!drain(spool_, buffer_, err)) fail(name(), reason_for(err));
+  }
+
+  void run_job() {
+    const std::string& program = argv_.front();
+
+    // The command reads the spool from its start, through a descriptor that shares its
+    // offset; the spool is emptied (or read again from the start) afterwards.
+    if (::lseek(spool_, 0, SEEK_SET) < 0) fail(name(), reason_for(errno));
+
+    const ProgramRun run = run_program(argv_, spool_, false);
+    if (run.start_error != 0)
+      fail(name(), cp437("o comando ") + program + cp437(" nao pôde ser iniciado (") +
+                       reason_for(run.start_error) + ")");
+    if (run.wait_error != 0) fail(name(), reason_for(run.wait_error));
+    const int status = run.status;
+    if (!WIFEXITED(status))
+      fail(name(), cp437("o comando ") + program + cp437(" foi interrompido"));
+    if (WEXITSTATUS(status) != 0)
+      fail(name(), cp437("o comando ") + program + cp437(" terminou com o erro ") +
+                       std::to_string(WEXITSTATUS(status)));
+  }
+
+  std::vector<std::string> argv_;
+  int spool_;
+  std::string buffer_;
+  bool pending_ = false;
+};
+
+// Whether a program of that name can be started: a name with a slash as it stands, any
+// other one found in a folder of PATH.
+bool program_found(const std::string& program) {
+  if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0;
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    const std::size_t colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + program;
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0)
+      return true;
+    if (colon == std::string_view::npos) return false;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+// An unnamed temporary file for a print job's bytes; -1 with errno set on failure.
+int open_spool() {
+  std::error_code ec;
+  std::string dir = std::filesystem::temp_directory_path(ec).string();
+  if (ec) dir = "/tmp";
+  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string tmpl = dir + "/tarnevio-job-XXXXXX";
+  fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(tmpl.c_str());
+  return fd;
+}
+
+}  // namespace
+
+std::vector<std::string> print_command_words(std::string_view command) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < command.size()) {
+    while (i < command.size() && (command[i] == ' ' || command[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < command.size() && command[j] != ' ' && command[j] != '\t') ++j;
+    if (j > i) words.emplace_back(command.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+std::unique_ptr<PrintTarget> open_print_target(const std::string& spec, const std::string& shown,
+                                               bool append, TargetFile kind) {
+  if (!spec.empty() && spec.front() == '|') {
+    std::vector<std::string> argv = print_command_words(std::string_view(spec).substr(1));
+    if (argv.empty()) fail(shown, cp437("o comando de impressão está vazio"));
+    if (!program_found(argv.front()))
+      fail(shown, cp437("o comando ") + argv.front() + cp437(" nao foi encontrado"));
+    const int spool = open_spool();
+    if (spool < 0) fail(shown, reason_for(errno));
+    return std::make_unique<CommandTarget>(shown, std::move(argv), spool);
+  }
+  if (spec.empty()) fail(shown, cp437("o nome está vazio"));
+  const std::filesystem::path path(spec);
+  if (kind == TargetFile::kListing) {
+    auto staged = std::make_unique<StagedFile>();
+    if (!staged->create(path.string())) fail(shown, reason_for(errno));
+    return std::make_unique<FileTarget>(shown, std::move(staged));
+  }
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (append ? O_APPEND : O_TRUNC);
+  const int fd = kind == TargetFile::kOwn ? open_own_file(path.string(), flags)
+                                          : ::open(path.c_str(), flags, 0666);
+  if (fd < 0) fail(shown, reason_for(errno));
+  return std::make_unique<FileTarget>(shown, fd);
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+// Where the printer channel's bytes go: a file, a device file or a print command.
+//
+// A target is named by a text:
+//   - "|program arguments..." is a print command: the text after "|" is split into words on
+//     blanks and started with that argument vector (never through a shell), its standard
+//     output and error kept off the screen. Each listing is one job: its bytes are spooled
+//     into a temporary file and, when the listing ends, the command is started with that file
+//     as its standard input and waited for; an exit status other than 0 is a failure.
+//   - any other text is a file or a device file (a relative name is taken in the current
+//     directory). It is created or emptied when the target is opened, or appended to when opened
+//     with `append` (the same file met again later in the run, as a device stream would be).
+//     How the file is treated, TargetFile says: a path the user named is followed as it
+//     stands (a device, a link to one); the program's own file is never written through a
+//     link; a listing file takes its name only when its listing is complete.
+// Bytes are buffered; end_listing() makes everything put so far reach the file or the
+// command. Every failure is a CreateError (for the error dialog) naming the target, and what
+// was put and not yet delivered is kept, so the same call may be made again (Retry).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class PrintTarget {
+ public:
+  virtual ~PrintTarget() = default;
+
+  // The name the target was opened with, as shown in its error messages.
+  const std::string& name() const { return name_; }
+
+  // Adds bytes to the buffer (or the job's spool); never fails. Call flush_if_full() after.
+  virtual void put(std::string_view bytes) = 0;
+  // Writes the buffer out when it has grown past its size, so memory stays flat over a long
+  // listing. Throws CreateError; the bytes stay buffered.
+  virtual void flush_if_full() = 0;
+  // Ends the listing: a file gets every byte put so far; a command is run on the job's bytes
+  // and its exit status checked, and the spool starts empty again. Throws CreateError
+  // (nothing is lost: a second call writes or runs the same bytes again).
+  virtual void end_listing() = 0;
+  // Gives up what was put since the last end_listing() where it was not yet delivered (a
+  // print job that failed); for a file, the bytes still buffered; a listing file that has
+  // not taken its name yet is removed, and nothing more reaches it.
+  virtual void discard() = 0;
+
+ protected:
+  explicit PrintTarget(std::string name) : name_(std::move(name)) {}
+
+ private:
+  std::string name_;
+};
+
+// How a file target is written (platform/own_file.h).
+enum class TargetFile {
+  // A path the user named: followed as it stands.
+  kAsNamed,
+  // The program's own file in the folder (the default "LPT1"): a symbolic link found under
+  // the name is replaced by a new file, never written through.
+  kOwn,
+  // A listing file of the program's own: written under a temporary name in the same folder,
+  // it takes its name at end_listing(), replacing the older file (or a link) only then.
+  kListing,
+};
+
+// Opens the target named `spec`, shown in messages as `shown` (for the printer setting, the
+// device "LPT1"). Throws CreateError when the file cannot be opened or created, or when the
+// command is empty or its program cannot be found.
+std::unique_ptr<PrintTarget> open_print_target(const std::string& spec, const std::string& shown,
+                                               bool append,
+                                               TargetFile kind = TargetFile::kAsNamed);
+
+// The argument vector of a print command (the text after "|"): words split on blanks.
+std::vector<std::string> print_command_words(std::string_view command);
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// The shell's calls into services that other layers provide (the table engine and the
+// form-field editor), gathered here so that each has one call site.
+#pragma once
+
+#include "platform/run/runtime.h"
+
+namespace shell {
+
+// Closes every open table and makes work area 1 current.
+void close_all_tables(platform::Runtime& rt);
+
+// Start-up setting for the whole run: rows marked deleted are passed over by going to the
+// first row, skipping and seeking, in every table.
+void hide_deleted_rows(platform::Runtime& rt);
+
+// Empties the form field list `GETLIST`.
+void empty_form_fields(platform::Runtime& rt);
+
+}  // namespace shell

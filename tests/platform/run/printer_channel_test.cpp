@@ -1,0 +1,263 @@
+#include "platform/run/printer_channel.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
+#include "platform/base/failures.h"
+#include "platform/console/headless_terminal.h"
+#include "tests/support/scenario.h"
+
+namespace platform {
+namespace {
+
+using testing_support::Scenario;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+Settings printer_setting(const std::string& printer) {
+  Settings s;
+  s.printer = printer;
+  return s;
+}
+
+// A shell script in the folder, made executable.
+std::string script(const Scenario& sc, const std::string& name, const std::string& body) {
+  const std::string path = sc.folder.file(name);
+  sc.folder.write(name, "#!/bin/sh\n" + body);
+  ::chmod(path.c_str(), 0755);
+  return path;
+}
+
+// The text of the error dialog's message rows.
+std::string dialog_text(const Screen& s) {
+  return s.text(10, 13, 54) + s.text(11, 13, 54) + s.text(12, 13, 54);
+}
+
+struct PositionCase {
+  const char* what;
+  std::function<void(PrinterChannel&)> run;
+  std::string bytes;
+  int head_row, head_col;
+};
+
+TEST(PrinterChannel, TurnsPositionsIntoLineEndsBlanksAndEjects) {
+  const PositionCase cases[] = {
+      {"later row", [](PrinterChannel& p) { p.say(2, 3, "AB"); }, "\r\n\r\n   AB", 2, 5},
+      {"earlier row",
+       [](PrinterChannel& p) {
+         p.say(3, 0, "X");
+         p.say(1, 2, "Y");
+       },
+       "\r\n\r\n\r\nX\x0C\r\r\n  Y", 1, 3},
+      {"later column",
+       [](PrinterChannel& p) {
+         p.say(0, 2, "A");
+         p.say(0, 5, "B");
+       },
+       "  A  B", 0, 6},
+      {"earlier column overprints",
+       [](PrinterChannel& p) {
+         p.say(1, 5, "AB");
+         p.say(1, 2, "C");
+       },
+       "\r\n     AB\r  C", 1, 3},
+      {"the head's own position",
+       [](PrinterChannel& p) {
+         p.say(0, 3, "A");
+         p.say(0, 4, "B");
+       },
+       "   AB", 0, 5},
+      {"row 0 after row 0 at a lower column",
+       [](PrinterChannel& p) {
+         p.say(0, 0, "ABC");
+         p.say(0, 0, "D");
+       },
+       "ABC\rD", 0, 1},
+      {"control bytes count as columns",
+       [](PrinterChannel& p) {
+         p.say(0, 2,
+               "\x1B"
+               "E--");
+         p.say(0, 6, "x");
+       },
+       "  \x1B"
+       "E--"
+       "x",
+       0, 7},
+      {"eject",
+       [](PrinterChannel& p) {
+         p.say(1, 1, "A");
+         p.eject();
+         p.say(0, 0, "B");
+       },
+       "\r\n A\x0C\rB", 0, 1},
+      {"negative positions count as 0", [](PrinterChannel& p) { p.say(-1, -4, "Z"); }, "Z", 0, 1},
+      {"echo on copies console output and moves the head",
+       [](PrinterChannel& p) {
+         p.say(0, 1, "A");
+         p.set_echo(true);
+         p.console_out("\x12");
+         p.set_echo(false);
+         p.console_out("not printed");
+         p.say(0, 4, "B");
+       },
+       " A\x12"
+       " B",
+       0, 5},
+      {"output device back on the screen sends nothing",
+       [](PrinterChannel& p) {
+         p.say(0, 0, "A");
+         p.set_device_printer(false);
+         p.say(5, 5, "screen");
+         p.set_device_printer(true);
+         p.say(0, 2, "B");
+       },
+       "A B", 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario sc;
+    PrinterChannel& p = sc.rt.printer;
+    p.set_console(false);
+    p.set_device_printer(true);
+    c.run(p);
+    p.end_listing();
+    EXPECT_EQ(read_file(sc.folder.file("LPT1")), c.bytes);
+    EXPECT_EQ(p.head_row(), c.head_row);
+    EXPECT_EQ(p.head_col(), c.head_col);
+  }
+}
+
+TEST(PrinterChannel, ScreenGetsPositionedOutputAndConsoleOutputOnlyWhenAskedFor) {
+  Scenario sc;
+  PrinterChannel& p = sc.rt.printer;
+  p.say(3, 4, "na tela");
+  EXPECT_EQ(sc.screen().text(3, 4, 7), "na tela");
+  sc.rt.screen.set_cursor(6, 1);
+  p.console_out("eco");
+  EXPECT_EQ(sc.screen().text(6, 1, 3), "eco");
+  p.set_console(false);
+  p.console_out("XYZ");
+  EXPECT_EQ(sc.screen().text(6, 4, 3), "   ");
+  p.end_listing();
+  EXPECT_FALSE(std::filesystem::exists(sc.folder.file("LPT1")));  // nothing went to it
+}
+
+TEST(PrinterChannel, ChangingTheTargetKeepsTheHeadAndANamedFileTakesItsNameWhenComplete) {
+  Scenario sc;
+  sc.folder.write("LPT1", "old listing");
+  sc.folder.write("anexo.doc", "old document");
+  PrinterChannel& p = sc.rt.printer;
+  p.set_device_printer(true);
+  p.say(2, 5, "A");
+  p.eject();
+  p.end_listing();
+  p.say(0, 1, "B");
+  p.set_target("anexo.doc");
+  EXPECT_EQ(p.target_name(), "anexo.doc");
+  EXPECT_EQ(p.head_col(), 2);
+  p.say(0, 4, "C");
+  // The listing is written beside the older file, which stays whole until it is complete.
+  EXPECT_EQ(read_file(sc.folder.file("anexo.doc")), "old document");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sc.folder.path()), {}), 3);
+  p.set_target("");
+  EXPECT_EQ(read_file(sc.folder.file("anexo.doc")), "  C");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sc.folder.path()), {}), 2)
+      << "the temporary name is gone";
+  p.say(1, 0, "D");
+  p.eject();
+  p.end_listing();
+  // "LPT1" was emptied the first time in the run and is appended to afterwards.
+  EXPECT_EQ(read_file(sc.folder.file("LPT1")), "\r\n\r\n     A\x0C\r B\r\nD\x0C\r");
+}
+
+TEST(PrinterChannel, APrintCommandGetsOneJobPerListingOnItsStandardInput) {
+  Scenario sc;
+  const std::string jobs = sc.folder.file("jobs");
+  const std::string job = script(sc, "job.sh", "cat >> " + jobs + "\necho '|' >> " + jobs + "\n");
+  sc.rt.settings.printer = "|" + job + "  -x   raw";
+  PrinterChannel& p = sc.rt.printer;
+  p.set_device_printer(true);
+  p.say(0, 0, "first");
+  p.eject();
+  EXPECT_FALSE(std::filesystem::exists(jobs));  // the job runs when the listing ends
+  p.end_listing();
+  p.end_listing();  // nothing new: no empty job
+  p.say(1, 0, "second");
+  p.end_listing();
+  EXPECT_EQ(read_file(jobs), "first\x0C\r|\n\r\nsecond|\n");
+  EXPECT_EQ(print_command_words(" lp  -d NAME\t-o raw "),
+            (std::vector<std::string>{"lp", "-d", "NAME", "-o", "raw"}));
+}
+
+TEST(PrinterChannel, AFailedJobIsRunAgainOnRetryOrDroppedOnDefault) {
+  Scenario sc;
+  const std::string out = sc.folder.file("printed");
+  const std::string mark = sc.folder.file("tried");
+  // Fails the first time it runs, then prints.
+  const std::string job =
+      script(sc, "flaky.sh",
+             "if [ ! -e " + mark + " ]; then touch " + mark + "; exit 3; fi\ncat > " + out + "\n");
+  sc.rt.settings.printer = "|" + job;
+  PrinterChannel& p = sc.rt.printer;
+  p.set_device_printer(true);
+  p.say(0, 0, "listagem");
+  sc.term.push('r');
+  p.end_listing();
+  EXPECT_EQ(read_file(out), "listagem");
+  EXPECT_NE(dialog_text(sc.shown(-1)).find("terminou com o erro 3"), std::string::npos);
+
+  sc.rt.settings.printer = "|false";
+  p.set_target("");
+  p.say(0, 0, "perdida");
+  sc.term.push('p');
+  p.end_listing();
+  EXPECT_TRUE(p.has_target());  // the next listing tries the command again
+  sc.term.push('e');
+  p.say(1, 0, "outra");
+  EXPECT_THROW(p.end_listing(), QuitProgram);
+}
+
+TEST(PrinterChannel, ATargetThatCannotBeOpenedLeavesNoTargetOnDefault) {
+  Scenario sc(25, 80, true, printer_setting("|no-such-print-command-here -d x"));
+  PrinterChannel& p = sc.rt.printer;
+  p.set_device_printer(true);
+  sc.term.push('r');  // tried again, fails again
+  sc.term.push('p');
+  p.eject();
+  EXPECT_EQ(sc.term.shown.size(), 2u);
+  EXPECT_FALSE(p.has_target());
+  // The rest of the listing is positioned on the screen; ejects send nothing.
+  p.say(4, 10, "na tela");
+  p.eject();
+  p.end_listing();
+  EXPECT_EQ(sc.screen().text(4, 10, 7), "na tela");
+  EXPECT_EQ(p.head_row(), 0);
+  // Naming a target brings the channel back.
+  p.set_target("doc.txt");
+  EXPECT_TRUE(p.has_target());
+  p.say(0, 1, "x");
+  p.set_target("");
+  EXPECT_EQ(read_file(sc.folder.file("doc.txt")), " x");
+
+  Scenario missing(25, 80, true, printer_setting("no-such-folder/LPT1"));
+  missing.rt.printer.set_device_printer(true);
+  missing.term.push('p');
+  missing.rt.printer.say(0, 0, "x");
+  EXPECT_NE(dialog_text(missing.shown(-1)).find("LPT1"), std::string::npos);
+  EXPECT_FALSE(missing.rt.printer.has_target());
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,172 @@
+// The files that the listings and the index builds make in the proposal's folder are the
+// program's own: a symbolic link planted under one of their names is replaced by a file of
+// the program's own and what it points at is left alone. And a proposal cut short by another
+// program while a listing reads it goes to the error dialog, after which the report menu
+// comes back with nothing presented as the listing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/base/own_file.h"
+#include "platform/console/keyboard.h"
+#include "reports/document_listing.h"
+#include "reports/printed_listing.h"
+#include "reports/report_menu.h"
+#include "reports/spreadsheet_listing.h"
+#include "tables/indexes.h"
+#include "tests/support/own_files.h"
+#include "tests/support/proposal_fixture.h"
+#include "tests/support/table_fixture.h"
+
+namespace reports {
+namespace {
+
+using testing_support::files_in;
+using testing_support::kNumber;
+using testing_support::kTableName;
+using testing_support::ProposalRow;
+using testing_support::read_file;
+using testing_support::TempFolder;
+
+// n items of one budget; `reversed` puts them in the file in the reverse of "indice" order.
+std::vector<ProposalRow> items(int n, bool reversed = false) {
+  std::vector<ProposalRow> rows;
+  for (int i = 1; i <= n; ++i) {
+    const int k = reversed ? n + 1 - i : i;
+    char nordem[8];
+    std::snprintf(nordem, sizeof nordem, "%04d", k);
+    ProposalRow r;
+    r.orcamento = "001";
+    r.nordem = nordem;
+    r.composicao = std::string("01.001.") + nordem;
+    r.unidade = "m2";
+    r.quantidade = 1;
+    r.valor = 10;
+    r.bdi = r.bdin = 25;
+    r.percentual = 4.27;
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+struct OwnNameCase {
+  const char* name;  // the file the program makes in the folder
+  std::function<void(testing_support::ProposalScenario&)> run;
+};
+
+void run_printed(testing_support::ProposalScenario& s) { s.run_routine(RELAT1, std::string(kNumber) + "S"); }
+void run_document(testing_support::ProposalScenario& s) { s.run_routine(RELDOC, std::string(kNumber) + "S"); }
+void run_spreadsheet(testing_support::ProposalScenario& s) {
+  s.run_routine(RELATXLS, std::string(kNumber) + "S ");  // the last key takes the closing note away
+}
+void run_compi(testing_support::ProposalScenario& s) {
+  ASSERT_TRUE(s.rt.tables.open(kTableName));
+  EXPECT_TRUE(tables::build_index(s.rt, tables::kCompi));
+  s.rt.tables.close_all();
+}
+
+TEST(ListingFiles, ALinkUnderANameTheProgramMakesIsReplacedAndWhatItPointsAtIsLeftAlone) {
+  const std::vector<OwnNameCase> cases{
+      {"anexod.doc", run_document},  {"XA12345.DBF", run_spreadsheet}, {"compi.ntx", run_compi},
+      {"indice.ntx", run_printed},   {"LPT1", run_printed},
+  };
+  for (const OwnNameCase& c : cases) {
+    for (const bool dangling : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (dangling ? ", dangling link" : ", link to a file"));
+      TempFolder outside;
+      outside.write("victim", "the user's own file");
+      testing_support::ProposalScenario s;
+      s.rt.settings.opener = "true";
+      s.make_table(items(3));
+      const std::string target = outside.file(dangling ? "nowhere" : "victim");
+      std::filesystem::create_symlink(target, s.folder.file(c.name));
+
+      c.run(s);
+
+      EXPECT_EQ(read_file(outside.file("victim")), "the user's own file");
+      EXPECT_EQ(files_in(outside), std::set<std::string>{"victim"}) << "nothing made outside";
+      EXPECT_FALSE(platform::is_symlink(s.folder.file(c.name)));
+      for (const std::string& name : files_in(s.folder)) {
+        EXPECT_FALSE(platform::is_symlink(s.folder.file(name))) << name;
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+      }
+    }
+  }
+  // The listings wrote their files of their own in the folder.
+  testing_support::ProposalScenario s;
+  s.rt.settings.opener = "true";
+  s.make_table(items(3));
+  std::filesystem::create_symlink("/dev/null", s.folder.file("anexod.doc"));
+  run_document(s);
+  EXPECT_NE(read_file(s.folder.file("anexod.doc")).find("TOTAL GERAL c/BDI"), std::string::npos);
+}
+
+// The listing, the keys that choose it in the report menu and the question it confirms.
+struct CutShortCase {
+  const char* what;
+  std::vector<int> keys;
+  const char* question;
+};
+
+TEST(ListingFiles, AProposalCutShortDuringAListingGoesToTheDialogAndTheMenuComesBack) {
+  namespace key = platform::key;
+  const std::vector<CutShortCase> cases{
+      {"printed", {'a'}, "Prepare a impressora"},
+      {"spreadsheet", {key::kDown, key::kEnter}, "Cria arquivo para o EXCEL?"},
+      {"document", {key::kDown, key::kDown, key::kEnter}, "Prepare a impressora"},
+  };
+  for (const CutShortCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::ProposalScenario s;
+    testing_support::start_up_menus(s.rt);
+    s.rt.settings.opener = testing_support::write_opener_recorder(s.folder, "opener.sh", "opened");
+    // A print command that would keep the job it is given.
+    s.folder.write("job.sh", "#!/bin/sh\ncat > \"$(dirname \"$0\")/job\"\n");
+    ::chmod(s.folder.file("job.sh").c_str(), 0755);
+    s.rt.settings.printer = "|" + s.folder.file("job.sh");
+    s.folder.write("anexod.doc", "older document");
+    // The first item in "indice" order is the last in the file, far past the rows read
+    // ahead on opening, so that the rest are read as the listing goes on, after another
+    // program has cut the table to its header.
+    s.make_table(items(1000, true));
+    bool cut = false;
+    s.term.at_wait = [&](const platform::Screen& screen) {
+      if (!cut && screen.row_text(20).find(c.question) != std::string::npos) {
+        ASSERT_EQ(::truncate(s.folder.file(kTableName).c_str(), 32 + 32 * 10 + 2), 0);
+        cut = true;
+      }
+    };
+    for (int k : c.keys) s.term.push(k);
+    s.term.type(kNumber);
+    s.term.type("S");
+    s.term.type("p");  // "Prosseguir" in the error dialog
+    s.term.push(key::kEsc);
+    RELATME(s.rt);
+
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(s.term.pending(), 0u);
+    EXPECT_NE(testing_support::last_dialog_message(s.term.shown).find("ler a tabela"),
+              std::string::npos)
+        << testing_support::last_dialog_message(s.term.shown);
+    // Back at the report menu, before the Esc that leaves it.
+    EXPECT_EQ(s.shown(-1).text(12, 14, 11), "ANEXO D DOC");
+    EXPECT_EQ(s.shown(-1).text(2, 41, 7), "RELATME");
+    // Nothing is presented as the listing.
+    EXPECT_FALSE(std::filesystem::exists(s.folder.file("job"))) << "no print job";
+    EXPECT_EQ(read_file(s.folder.file("opened")), "") << "nothing opened";
+    EXPECT_FALSE(std::filesystem::exists(s.folder.file("XA12345.xls")));
+    EXPECT_EQ(read_file(s.folder.file("anexod.doc")), "older document");
+    for (const std::string& name : files_in(s.folder))
+      EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    EXPECT_EQ(s.rt.tables.current(), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace reports
