@@ -134,8 +134,8 @@ class NtxIndex {
   // Reads and checks the whole file on fd, which is locked and becomes the index's own.
   static std::unique_ptr<NtxIndex> read_locked(const std::string& path, int fd,
                                                const DbfFile& table);
-  // Fills the keys from the table (or takes them sorted) and writes the whole file; `owned` is a descriptor of the
-  // file under the name that this copy holds, or -1.
+  // Fills the keys from the table (or takes them sorted) and writes the whole file;
+  // `owned` is a descriptor of the file under the name that this copy holds, or -1.
   void fill_and_write(DbfFile& table, int owned, SortedKeys* sorted);
   // Writes the whole file under a temporary name and gives it the index's name, replacing
   // the file there only when this copy holds it (`owned`, or locked now); the new file is
