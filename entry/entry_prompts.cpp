@@ -1,5 +1,6 @@
 #include "entry/entry_prompts.h"
 
+#include "platform/base/blanks.h"
 #include "platform/console/keyboard.h"
 #include "platform/forms/field_editor.h"
 #include "platform/forms/picture.h"
@@ -22,7 +23,7 @@ bool ask_proposal(Runtime& rt, std::string& prop) {
   rt.screen.put(3, 27, label);
   platform::add_text_field(rt, 3, after_label(27, label), prop, "@R X999/99");
   if (platform::READ(rt) == platform::key::kEsc) return false;
-  return prop.find_first_not_of(' ') != std::string::npos;
+  return !platform::is_blank(prop);
 }
 
 void read_number(Runtime& rt, int row, int col, double& value, std::string_view picture,

@@ -1,12 +1,13 @@
 #include "entry/item_list.h"
 
 #include "entry/proposal_columns.h"
+#include "platform/base/blanks.h"
 #include "tables/indexes.h"
 
 namespace entry {
 
 ItemList build_item_list(platform::Runtime& rt, platform::Table& table, const std::string& code) {
-  const std::string key = trim_right(code);
+  const std::string key(platform::trim_right(code));
   const bool blank = key.empty();
 
   ItemList list;

@@ -11,6 +11,7 @@
 #include "platform/forms/field_editor.h"
 #include "platform/forms/picker.h"
 #include "platform/run/error_dialog.h"
+#include "shell/platform_calls.h"
 #include "tables/indexes.h"
 #include "tables/proposal.h"
 #include "tables/proposal_name.h"
@@ -102,8 +103,7 @@ void ANEXOD(Runtime& rt) {
       case PassEnd::kReturn:
         return;
       case PassEnd::kWayOut:
-        rt.tables.close_all();
-        rt.tables.select(1);
+        shell::close_all_tables(rt);
         clear_screen(rt);
         return;
     }

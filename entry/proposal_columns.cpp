@@ -15,13 +15,8 @@ std::string missing_column(const platform::Table& table) {
 std::string column_limit_text(const platform::Column& column) {
   const int integers = column.decimals > 0 ? column.width - column.decimals - 1 : column.width;
   std::string text(static_cast<size_t>(integers > 0 ? integers : 1), integers > 0 ? '9' : '0');
-  if (column.decimals > 0) text += "." + std::string(static_cast<size_t>(column.decimals), '9');
+  if (column.decimals > 0) text.append(1, '.').append(static_cast<size_t>(column.decimals), '9');
   return text;
-}
-
-std::string trim_right(const std::string& text) {
-  const size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
 }  // namespace entry

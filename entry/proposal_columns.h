@@ -16,7 +16,4 @@ std::string missing_column(const platform::Table& table);
 // width 6 and 2 decimals), for the messages that refuse a value.
 std::string column_limit_text(const platform::Column& column);
 
-// The text without its trailing blanks.
-std::string trim_right(const std::string& text);
-
 }  // namespace entry

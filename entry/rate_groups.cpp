@@ -1,26 +1,14 @@
 #include "entry/rate_groups.h"
 
-#include <algorithm>
-
-#include "platform/base/format.h"
+#include "tables/overhead_rates.h"
 
 namespace entry {
 
 void RateGroups::take_row(double bdi, double bdin) {
-  auto found = [&](RateGroup& g) {
-    g.old_rate = bdi;
-    g.new_rate = bdin;
-    g.collected = true;
-  };
-  RateGroup& g1 = group[0];
-  RateGroup& g2 = group[1];
-  RateGroup& g3 = group[2];
-  if (!g1.collected) {
-    found(g1);
-    return;
-  }
-  if (!g2.collected && bdi != g1.old_rate) found(g2);
-  if (!g3.collected && bdi != g1.old_rate && bdi != g2.old_rate) found(g3);
+  const int g =
+      tables::founded_rate_group(bdi, {group[0].old_rate, group[1].old_rate, group[2].old_rate},
+                                 {group[0].collected, group[1].collected, group[2].collected});
+  if (g >= 0) group[static_cast<size_t>(g)] = RateGroup{bdi, bdin, true};
 }
 
 std::optional<double> RateGroups::rate_for(double bdi) const {
@@ -32,8 +20,7 @@ std::optional<double> RateGroups::rate_for(double bdi) const {
 
 std::string old_rate_text(const RateGroup& g, int column_width, int column_decimals) {
   if (!g.collected) return "0";
-  std::string text = platform::format_fixed(g.old_rate, column_width, column_decimals);
-  return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+  return tables::rate_text(g.old_rate, column_width, column_decimals);
 }
 
 std::string rate_label(const std::string& old_text) {

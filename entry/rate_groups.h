@@ -19,10 +19,8 @@ struct RateGroup {
 struct RateGroups {
   std::array<RateGroup, 3> group;
 
-  // One visible row of the scan, in row-number order. The first row founds group 1; a
-  // later row founds group 2 when its old rate differs from group 1's, and (tested
-  // independently) group 3 when it differs from groups 1 and 2 as they stand, so one row
-  // never founds both 2 and 3. A fourth distinct rate founds nothing.
+  // One visible row of the scan, in row-number order: it founds a group by its old rate
+  // under the shared grouping rule (tables/overhead_rates.h).
   void take_row(double bdi, double bdin);
 
   // Whether the prompt of group i (0 to 2) is shown: group 1 always, the others when their
@@ -35,8 +33,8 @@ struct RateGroups {
   std::optional<double> rate_for(double bdi) const;
 };
 
-// The old rate's text in a rate prompt: plain decimal notation with the column's own
-// decimals, leading blanks removed ("12.50" from a two-decimal column); "0" while the group
+// The old rate's text in a rate prompt: the rate text (tables/overhead_rates.h) with the
+// column's own width and decimals ("12.50" from a two-decimal column); "0" while the group
 // has not been collected.
 std::string old_rate_text(const RateGroup& g, int column_width, int column_decimals);
 

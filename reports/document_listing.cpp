@@ -7,6 +7,7 @@
 #include "platform/table/table.h"
 #include "reports/document_lines.h"
 #include "reports/report_proposal.h"
+#include "shell/platform_calls.h"
 #include "tables/money.h"
 
 namespace reports {
@@ -166,8 +167,7 @@ void RELDOC(Runtime& rt) {
 
   rt.printer.set_device_printer(false);
   clear_report_area(rt);
-  rt.tables.close_all();
-  rt.tables.select(1);
+  shell::close_all_tables(rt);
   rt.printer.set_console(true);
   rt.printer.set_target("");
   // The opener's outcome is not the listing's: the file stands written either way.

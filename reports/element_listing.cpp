@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/blanks.h"
 #include "platform/base/format.h"
 #include "platform/forms/picture.h"
 #include "platform/run/names.h"
@@ -32,8 +33,7 @@ std::string plain_text(const Value& v) {
   if (v.is_text()) return v.text();
   if (v.is_logical()) return v.logical() ? "T" : "F";
   if (v.is_number()) {
-    const std::string t = platform::format_fixed(v.number(), 20, 4);
-    std::string out = t.substr(t.find_first_not_of(' '));
+    std::string out(platform::trim_left(platform::format_fixed(v.number(), 20, 4)));
     while (out.back() == '0') out.pop_back();
     if (out.back() == '.') out.pop_back();
     return out;

@@ -1,10 +1,8 @@
 // The overhead-rate groups that the preview and the listings total: the first three distinct
-// BDIN values in the order the rows are given (the first row founds group 1; a later row
-// founds group 2 when its rate differs from group 1's, and, tested independently, group 3
-// when it differs from groups 1 and 2 as they stand, so one row founds at most one group),
-// each with the sum of the overheads of the rows carrying its rate. A group not founded has
-// the rate 0, which only a row of rate 0, and so of overhead 0, can match; rows of a fourth
-// rate belong to no group.
+// BDIN values in the order the rows are given, founded under the shared grouping rule
+// (tables/overhead_rates.h), each with the sum of the overheads of the rows carrying its
+// rate. A group not founded has the rate 0, which only a row of rate 0, and so of overhead
+// 0, can match; rows of a fourth rate belong to no group.
 #pragma once
 
 #include <array>
@@ -28,8 +26,8 @@ class OverheadGroups {
   std::array<double, 3> sum_{};
 };
 
-// A group's rate as it stands inside its label: fixed-width text of 6 characters with 2
-// decimals, blanks removed ("25.00"; six asterisks when it does not fit).
+// A group's rate as it stands inside its label: the rate text of 6 characters with 2
+// decimals ("25.00"; six asterisks when it does not fit).
 std::string rate_text(double rate);
 
 }  // namespace reports

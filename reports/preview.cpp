@@ -7,6 +7,7 @@
 #include "platform/table/table.h"
 #include "reports/overhead_groups.h"
 #include "reports/report_proposal.h"
+#include "shell/platform_calls.h"
 #include "tables/money.h"
 
 namespace reports {
@@ -94,8 +95,7 @@ void show_results(Runtime& rt, const PreviewTotals& p) {
 
 void clean_up(Runtime& rt) {
   clear_report_area(rt);
-  rt.tables.close_all();
-  rt.tables.select(1);
+  shell::close_all_tables(rt);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/forms/picture.h"
 #include "platform/run/error_dialog.h"
 #include "reports/report_proposal.h"
+#include "shell/platform_calls.h"
 #include "tables/money.h"
 
 namespace reports {
@@ -160,8 +161,7 @@ void RELAT1(Runtime& rt) {
   if (!printed) p.abandon_listing();
   p.set_device_printer(false);
   clear_report_area(rt);
-  rt.tables.close_all();
-  rt.tables.select(1);
+  shell::close_all_tables(rt);
   p.set_console(true);
 }
 

@@ -8,6 +8,7 @@
 #include "reports/printed_listing.h"
 #include "reports/spreadsheet_listing.h"
 #include "shell/frame.h"
+#include "shell/platform_calls.h"
 
 namespace reports {
 
@@ -60,8 +61,7 @@ void RELATME(Runtime& rt) {
         rt.names.assign("OP", 0);
         return;
     }
-    rt.tables.close_all();
-    rt.tables.select(1);
+    shell::close_all_tables(rt);
     // The screen copy puts back the cells only; the cursor stays where the report left it.
     const int row = s.cursor_row(), col = s.cursor_col();
     s.restore(TELA);

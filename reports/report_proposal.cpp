@@ -1,5 +1,6 @@
 #include "reports/report_proposal.h"
 
+#include "platform/base/blanks.h"
 #include "platform/base/format.h"
 #include "platform/console/keyboard.h"
 #include "platform/forms/field_editor.h"
@@ -31,7 +32,7 @@ bool ask_report_proposal(Runtime& rt, std::string& ORC) {
   rt.screen.put(10, 10, "QUAL O ORCAMENTO? ");
   platform::add_text_field(rt, 10, 29, ORC, "@R X999/99");
   platform::READ(rt);
-  return ORC.find_first_not_of(' ') != std::string::npos;
+  return !platform::is_blank(ORC);
 }
 
 bool open_report_proposal(Runtime& rt, const std::string& ORC) {

@@ -13,6 +13,7 @@
 #include "reports/overhead_groups.h"
 #include "reports/report_proposal.h"
 #include "shell/dialogs.h"
+#include "shell/platform_calls.h"
 #include "tables/export_table.h"
 #include "tables/money.h"
 #include "tables/proposal.h"
@@ -220,8 +221,7 @@ void RELATXLS(Runtime& rt) {
   // The export table is closed before it is renamed; the rename never replaces an ".xls"
   // that is there already (the user may have edited it), so the note and the opener name
   // whichever file really holds this listing.
-  rt.tables.close_all();
-  rt.tables.select(1);
+  shell::close_all_tables(rt);
   const std::string listing = platform::rename_no_replace(ARQUIVO1, ARQFINAL) ? ARQFINAL : ARQUIVO1;
   shell::MENSAGEM(rt, 22, 10, closing_note(listing, platform::current_folder()));
   clear_report_area(rt);

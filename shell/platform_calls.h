@@ -1,5 +1,5 @@
-// The shell's calls into services that other layers provide (the table engine and the
-// form-field editor), gathered here so that each has one call site.
+// Calls into the platform's table engine and form-field editor that the shell and the
+// layers above make, gathered here so that each is written once.
 #pragma once
 
 #include "platform/run/runtime.h"

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/blanks.h"
 #include "platform/base/cp437.h"
 #include "platform/forms/memo_editor.h"
 #include "platform/run/error_dialog.h"
@@ -27,12 +28,11 @@ std::string saved_screen_text(const platform::SavedArea& area) {
 // character column (a memo pointer or a number must not be written over with text).
 std::string memo_text(platform::Runtime& rt) {
   const platform::Table& t = rt.tables.table();
-  std::string text = t.text("OBSERVACAO");
+  const std::string text = t.text("OBSERVACAO");
   if (t.column("OBSERVACAO")->type != 'C')
     throw platform::TableError(platform::cp437("A coluna OBSERVACAO da tabela ") + t.file_name() +
                                platform::cp437(" nao é uma coluna de texto."));
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return std::string(platform::trim_right(text));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ void CADASTRAVURN(platform::Runtime& rt) {
     platform::add_text_field(rt, 7, 16, LOCALV, "@!");
     s.put(8, 5, "MUNICIPIO.");
     platform::add_text_field(rt, 8, 16, MUNICV, "@!");
-    CONF4 = " ";
+    CONF4 = ' ';
     if (platform::READ(rt) == platform::key::kEsc) return;
     while (CONF4 != "S" && CONF4 != "N") {
       s.clear(20, 3, 20, 75);

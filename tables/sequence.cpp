@@ -1,5 +1,6 @@
 #include "tables/sequence.h"
 
+#include "platform/base/blanks.h"
 #include "platform/base/compare.h"
 #include "platform/base/format.h"
 #include "platform/run/error_dialog.h"
@@ -17,8 +18,7 @@ std::string seek_text(const Table& t, const Value& chave) {
   const platform::Column* c = t.column("NUMEROB");
   if (c && (c->type == 'N' || c->type == 'F'))
     return platform::format_fixed(chave.number(), c->width, c->decimals);
-  std::string text = platform::format_fixed(chave.number(), 20, 0);
-  return text.substr(text.find_first_not_of(' '));
+  return std::string(platform::trim_left(platform::format_fixed(chave.number(), 20, 0)));
 }
 
 bool same_key(const Table& t, const Value& chave) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when missing.
 set -euo pipefail
-packages=(g++ cmake ninja-build libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages=(g++ cmake ninja-build libncurses-dev libgtest-dev
           tmux python3 python3-dbfread python3-dbf libdbd-xbase-perl)
 missing=()
 for p in "${packages[@]}"; do

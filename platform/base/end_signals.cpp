@@ -59,8 +59,6 @@ void install_end_signals(void (*last_resort)()) {
   }
 }
 
-int pending_end_signal() { return g_pending.load(); }
-
 void act_on_end_signal() {
   if (g_deferring.load() > 0) return;
   if (const int sig = g_pending.load()) throw EndSignal(sig);

@@ -34,9 +34,6 @@ struct EndSignal : std::exception {
 // ends at once on a second signal (the console's restore).
 void install_end_signals(void (*last_resort)() = nullptr);
 
-// The ending signal that arrived and has not been acted on yet, or 0.
-int pending_end_signal();
-
 // Throws EndSignal when an ending signal is pending and no DeferEndSignals lives.
 void act_on_end_signal();
 

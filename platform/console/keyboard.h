@@ -61,7 +61,6 @@ class Keyboard {
 
   // The last key taken by any wait.
   int last_key() const { return last_key_; }
-  void set_last_key(int k) { last_key_ = k; }
 
   // Binds a key to a routine (an empty routine removes the binding).
   void bind(int key_code, std::function<void()> routine);

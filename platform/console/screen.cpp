@@ -34,7 +34,6 @@ std::string Screen::row_text(int row) const { return text(row, 0, cols_); }
 
 void Screen::set_colour(std::string_view colour_string) {
   colour_ = ColourSetting(colour_string);
-  ++generation_;
 }
 
 void Screen::put(int row, int col, std::string_view text) { put(row, col, text, standard()); }
@@ -43,20 +42,17 @@ void Screen::put(int row, int col, std::string_view text, Attr attr) {
   for (size_t i = 0; i < text.size(); ++i)
     set(row, col + static_cast<int>(i), static_cast<unsigned char>(text[i]), attr);
   set_cursor(row, col + static_cast<int>(text.size()));
-  ++generation_;
 }
 
 void Screen::clear(int top, int left, int bottom, int right) {
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) set(r, c, ' ', standard());
   set_cursor(top, left);
-  ++generation_;
 }
 
 void Screen::clear_all() {
   for (Cell& c : cells_) c = Cell{' ', standard()};
   set_cursor(0, 0);
-  ++generation_;
 }
 
 const std::string& Screen::double_frame() {
@@ -100,13 +96,11 @@ void Screen::box(int top, int left, int bottom, int right, std::string_view fram
   set(bottom, right, ch(4), a);
   set(bottom, left, ch(6), a);
   set_cursor(top + 1, left + 1);
-  ++generation_;
 }
 
 void Screen::set_cursor(int row, int col) {
   cursor_row_ = row;
   cursor_col_ = col;
-  ++generation_;
 }
 
 SavedArea Screen::save(int top, int left, int bottom, int right) const {
@@ -124,7 +118,6 @@ void Screen::restore(const SavedArea& s) {
     for (int c = s.left; c <= s.right; ++c, ++i)
       if (Cell* cl = cell(r, c)) *cl = s.cells[i];
   set_cursor(s.cursor_row, s.cursor_col);
-  ++generation_;
 }
 
 }  // namespace platform

@@ -82,9 +82,6 @@ class Screen {
   // Puts the cells back where they were saved, and the cursor.
   void restore(const SavedArea& area);
 
-  // Counts changes, so a terminal can tell whether it must draw again.
-  unsigned long generation() const { return generation_; }
-
  private:
   Cell* cell(int row, int col);
   void set(int row, int col, unsigned char ch, Attr attr);
@@ -95,7 +92,6 @@ class Screen {
   bool shows_colour_ = true;
   int cursor_row_ = 0, cursor_col_ = 0;
   bool cursor_visible_ = true;
-  unsigned long generation_ = 0;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/blanks.h"
 #include "platform/console/hidden_cursor.h"
 
 namespace platform {
@@ -17,10 +18,8 @@ unsigned char upper_ascii(int k) {
 // The first prompt whose label, leading blanks skipped, begins with the key, or -1.
 int prompt_for_letter(const std::vector<Prompt>& prompts, int k) {
   for (size_t i = 0; i < prompts.size(); ++i) {
-    const std::string& label = prompts[i].label;
-    size_t first = label.find_first_not_of(' ');
-    if (first == std::string::npos) continue;
-    if (upper_ascii(static_cast<unsigned char>(label[first])) == upper_ascii(k))
+    const std::string_view label = trim_left(prompts[i].label);
+    if (!label.empty() && upper_ascii(static_cast<unsigned char>(label.front())) == upper_ascii(k))
       return static_cast<int>(i);
   }
   return -1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/blanks.h"
 #include "platform/base/cp437.h"
 #include "platform/console/keyboard.h"
 #include "platform/forms/picture.h"
@@ -39,8 +40,8 @@ void draw(Runtime& rt, const ListWindow& w, int top, int left, int width,
 }
 
 bool begins_with(const std::string& item, char c) {
-  size_t p = item.find_first_not_of(' ');
-  return p != std::string::npos && raise_case(item[p]) == raise_case(c);
+  const std::string_view text = trim_left(item);
+  return !text.empty() && raise_case(text.front()) == raise_case(c);
 }
 
 }  // namespace

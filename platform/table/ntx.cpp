@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/base/blanks.h"
 #include "platform/base/cp437.h"
 #include "platform/base/failures.h"
 #include "platform/base/file_io.h"
@@ -44,12 +45,6 @@ std::string upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
 }
 
 [[noreturn]] void invalid(const std::string& path, const std::string& why) {

@@ -64,7 +64,6 @@ class WorkAreas {
   bool hide_deleted() const { return hide_deleted_; }
   void set_hide_deleted(bool on);
   // The soft-seek setting for seek(key) below.
-  bool soft_seek() const { return soft_seek_; }
   void set_soft_seek(bool on) { soft_seek_ = on; }
   // Seeks in the current table with the soft-seek setting. Throws TableError when no
   // table is open or it has no active index.

@@ -50,7 +50,7 @@ struct SignalRun {
   explicit SignalRun(int rows, const std::string& environment = "") {
     std::vector<ProposalRow> items;
     for (int i = 0; i < rows; ++i)
-      items.push_back(item("0101", "001", std::to_string(1000 + i), 1.00, 25, 25));
+      items.push_back(item("001", std::to_string(1000 + i), "0101").valor(1.00).rate(25));
     make.make_table(items);
     std::string bytes = testing_support::read_file(make.path());
     bytes[1] = 101;  // 2001-01-01

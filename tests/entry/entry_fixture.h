@@ -22,21 +22,15 @@ using testing_support::kNumber;
 using testing_support::kTableName;
 using testing_support::ProposalRow;
 
-// A proposal row by its composition, budget, item and the few numbers a case needs.
-inline ProposalRow item(std::string composicao, std::string orcamento, std::string nordem,
-                        double valor = 0, double bdi = 10, double bdin = 10, double quantidade = 1,
-                        bool deleted = false) {
-  ProposalRow r;
-  r.composicao = std::move(composicao);
-  r.orcamento = std::move(orcamento);
-  r.nordem = std::move(nordem);
-  r.unidade = "m2";
-  r.valor = valor;
-  r.bdi = bdi;
-  r.bdin = bdin;
-  r.quantidade = quantidade;
-  r.deleted = deleted;
-  return r;
+// The price entry tests' row: one "m2" of the composition, old and new rate 10; a case names
+// the columns it needs otherwise.
+inline testing_support::ProposalRowBuilder item(std::string orcamento, std::string nordem,
+                                                std::string composicao = "") {
+  return testing_support::proposal_row(std::move(orcamento), std::move(nordem),
+                                       std::move(composicao))
+      .unidade("m2")
+      .quantidade(1)
+      .rate(10);
 }
 
 // Rows that differ only in their old and new rate, in this order.
@@ -45,7 +39,7 @@ inline std::vector<ProposalRow> rated_rows(const std::vector<std::pair<double, d
   int n = 0;
   for (auto [bdi, bdin] : rates) {
     ++n;
-    rows.push_back(item("0101", "001", std::to_string(1000 + n), 0, bdi, bdin));
+    rows.push_back(item("001", std::to_string(1000 + n), "0101").bdi(bdi).bdin(bdin));
   }
   return rows;
 }

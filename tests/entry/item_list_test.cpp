@@ -31,7 +31,7 @@ void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 std::vector<ProposalRow> eight_visible_two_deleted() {
   std::vector<ProposalRow> rows;
   for (int i = 1; i <= 10; ++i)
-    rows.push_back(item("0101", "001", four(i), 0, 10, 10, 1, i == 3 || i == 7));
+    rows.push_back(item("001", four(i), "0101").deleted(i == 3 || i == 7));
   return rows;
 }
 
@@ -39,13 +39,13 @@ std::vector<ProposalRow> eight_visible_two_deleted() {
 // number (i + 20) mod 100 and composition "C" + i.
 std::vector<ProposalRow> hundred_rotated() {
   std::vector<ProposalRow> rows;
-  for (int i = 1; i <= 100; ++i) rows.push_back(item("C" + four(i), "001", four((i + 20) % 100)));
+  for (int i = 1; i <= 100; ++i) rows.push_back(item("001", four((i + 20) % 100), "C" + four(i)));
   return rows;
 }
 
 std::vector<ProposalRow> around_0102() {
-  return {item("0101", "002", "0001"), item("0103", "002", "0002"), item("0103", "001", "0003"),
-          item("0101", "001", "0004"), item("0105", "001", "0005"), item("0105", "003", "0006")};
+  return {item("002", "0001", "0101"), item("002", "0002", "0103"), item("001", "0003", "0103"),
+          item("001", "0004", "0101"), item("001", "0005", "0105"), item("003", "0006", "0105")};
 }
 
 std::vector<std::uint32_t> range(std::uint32_t from, std::uint32_t to) {
@@ -95,17 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {3, 4, 5}},
         ListCase{"CodeBeyondEveryKeyGivesNothing", around_0102(), "9            ", {}},
         ListCase{"LandingOnTheLastRowNumberGivesNothing",
-                 {item("0101", "001", "0001"), item("0109", "001", "0002")},
+                 {item("001", "0001", "0101"), item("001", "0002", "0109")},
                  "0109         ",
                  {}},
         ListCase{"DeletedRowsAreNotLandedOn",
-                 {item("0101", "001", "0001", 0, 10, 10, 1, true), item("0101", "002", "0002"),
-                  item("0101", "003", "0003"), item("0102", "001", "0004")},
+                 {item("001", "0001", "0101").deleted(), item("002", "0002", "0101"),
+                  item("003", "0003", "0101"), item("001", "0004", "0102")},
                  "0101         ",
                  {2, 3}},
         ListCase{"NoVisibleRowGivesNothing",
-                 {item("0101", "001", "0001", 0, 10, 10, 1, true),
-                  item("0101", "002", "0002", 0, 10, 10, 1, true)},
+                 {item("001", "0001", "0101").deleted(), item("002", "0002", "0101").deleted()},
                  std::string(13, ' '),
                  {}}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -113,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EntryItemListSize, AtMost4000Entries) {
   EntryScenario s;
   std::vector<ProposalRow> rows;
-  for (int i = 1; i <= 4010; ++i) rows.push_back(item("0101", four(i / 100), four(i % 100)));
+  for (int i = 1; i <= 4010; ++i) rows.push_back(item(four(i / 100), four(i % 100), "0101"));
   s.make_table(rows);
   ASSERT_TRUE(s.rt.tables.open(kTableName));
   platform::Table& t = s.rt.tables.table();

@@ -45,7 +45,7 @@ class EntryProposalLeave : public ::testing::TestWithParam<LeaveCase> {};
 
 TEST_P(EntryProposalLeave, ClosesTablesAndClearsTheScreen) {
   EntryScenario s;
-  s.make_table({item("0101", "001", "0001")});
+  s.make_table({item("001", "0001", "0101")});
   for (int k : GetParam().keys) s.press(k);
   s.run();
   expect_way_out(s);
@@ -79,7 +79,7 @@ TEST(EntryProposalPrompt, ColoursOnAScreenWithoutColourStayAfterTheEntry) {
 
 TEST(EntryProposalPrompt, MissingTableShowsItsMessageAndReturnsWithoutClearing) {
   EntryScenario s;
-  s.make_table({item("0101", "001", "0001")});
+  s.make_table({item("001", "0001", "0101")});
   s.type("A12\r").type(" ");  // "DA12   .DBF" does not exist
   s.run();
   EXPECT_EQ(s.rt.screen.text(20, 3, 37), "Arquivo de Proposta Inexistente!!!!!!");
@@ -88,7 +88,7 @@ TEST(EntryProposalPrompt, MissingTableShowsItsMessageAndReturnsWithoutClearing) 
 
 TEST(EntryProposalPrompt, NumberTypedInPartNamesATableWithBlanks) {
   EntryScenario s;
-  s.make_table({item("0101", "001", "0001")}, testing_support::proposal_columns(), "DA12   .DBF");
+  s.make_table({item("001", "0001", "0101")}, testing_support::proposal_columns(), "DA12   .DBF");
   s.type("A12\r").press(kEsc).type("FIM\r");
   s.run();
   EXPECT_EQ(s.screen_with(9, 27, "Composicao.: ").text(5, 27, 28), "Equivalente ao BDI 10.00% : ");
@@ -126,7 +126,7 @@ class EntryProposalLetterCase : public ::testing::TestWithParam<LetterCaseCase> 
 TEST_P(EntryProposalLetterCase, TableIsFoundInAnyCaseAndUsedUnderItsOwnName) {
   EntryScenario s;
   for (const std::string& name : GetParam().tables)
-    s.make_table({item("0101", "001", "0001")}, testing_support::proposal_columns(), name);
+    s.make_table({item("001", "0001", "0101")}, testing_support::proposal_columns(), name);
   s.type(kNumber).type("8\r").type("FIM\r");
   s.run();
   expect_way_out(s);
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EntryProposalLetterCase,
 
 TEST(EntryProposalPrompt, HeldTableGivenUpShowsItsMessage) {
   EntryScenario s;
-  s.make_table({item("0101", "001", "0001")});
+  s.make_table({item("001", "0001", "0101")});
   auto holder = platform::Table::open_exclusive(s.path());  // another holder of the file
   ASSERT_NE(holder, nullptr);
   s.type(kNumber).type("N").type(" ");
@@ -162,7 +162,7 @@ TEST(EntryProposalPrompt, HeldTableGivenUpShowsItsMessage) {
 
 TEST(EntryProposalPrompt, UnreadableTableGoneOnFromTheDialogSaysSoNotInUse) {
   EntryScenario s;
-  s.make_table({item("0101", "001", "0001"), item("0102", "001", "0002")});
+  s.make_table({item("001", "0001", "0101"), item("001", "0002", "0102")});
   const std::string whole = testing_support::read_file(s.path());
   testing_support::write_file(s.path(), whole.substr(0, whole.size() - 40));  // truncated
   s.type(kNumber).type("P").type(" ");  // "Prosseguir" in the error dialog, then any key
@@ -176,7 +176,7 @@ TEST(EntryProposalPrompt, UnreadableTableGoneOnFromTheDialogSaysSoNotInUse) {
 TEST(EntryProposalPrompt, TableOutOfStepWithItsHeaderIsRefusedAndNeverWritten) {
   EntryScenario s;
   s.make_table(
-      {item("0101", "001", "0001"), item("0102", "001", "0002"), item("0103", "001", "0003")});
+      {item("001", "0001", "0101"), item("001", "0002", "0102"), item("001", "0003", "0103")});
   const std::string good = testing_support::read_file(s.path());
   const platform::DbfHeader h = platform::parse_dbf_header(good, good.size(), "D");
   const size_t row2 = static_cast<size_t>(h.header_length + h.row_length);
@@ -214,12 +214,13 @@ TEST(EntryProposalPrompt, TableOutOfStepWithItsHeaderIsRefusedAndNeverWritten) {
 // (begins like it) and 0102, with prices that differ.
 std::vector<ProposalRow> priced_rows() {
   return {
-      item("0101", "001", "0001", 1.00, 25, 25, 1.5),      // 1
-      item("01011", "001", "0002", 2.00, 25, 25, 2),       // 2
-      item("0102", "001", "0003", 3.00, 25, 25, 3),        // 3
-      item("0101", "002", "0001", 4.00, 25, 25, 4),        // 4
-      item("0101", "003", "0001", 5.00, 25, 25, 5, true),  // 5, deleted
-      item("0101", "003", "0002", 6.00, 25, 25, 6),        // 6
+      item("001", "0001", "0101").quantidade(1.5).valor(1.00).rate(25),          // 1
+      item("001", "0002", "01011").quantidade(2).valor(2.00).rate(25),           // 2
+      item("001", "0003", "0102").quantidade(3).valor(3.00).rate(25),            // 3
+      item("002", "0001", "0101").quantidade(4).valor(4.00).rate(25),            // 4
+      item("003", "0001", "0101").quantidade(5).valor(5.00).rate(25).deleted(),  // 5,
+                                                                                 // deleted
+      item("003", "0002", "0101").quantidade(6).valor(6.00).rate(25),            // 6
   };
 }
 
@@ -290,8 +291,9 @@ TEST(EntryItemForm, YesWritesEveryVisibleRowOfTheCompositionAndNothingElse) {
 
 TEST(EntryItemForm, BlankCompositionWritesEveryBlankCodedRowToTheEnd) {
   EntryScenario s;
-  s.make_table({item("", "001", "0001", 1, 25, 25), item("0101", "001", "0002", 2, 25, 25),
-                item("", "002", "0001", 3, 25, 25), item("", "002", "0002", 4, 25, 25, 1, true)});
+  s.make_table(
+      {item("001", "0001").valor(1).rate(25), item("001", "0002", "0101").valor(2).rate(25),
+       item("002", "0001").valor(3).rate(25), item("002", "0002").valor(4).rate(25).deleted()});
   s.type(kNumber).type("\r").type("\r").type("\r").type("9\r").type("S");
   s.press(kEsc).press(kEsc);
   s.run();
@@ -377,7 +379,7 @@ TEST(EntryItemForm, TableRemovedOrReplacedWhileThePickerIsOpenIsAFailureNotAWrit
     SCOPED_TRACE(replaced ? "replaced" : "removed");
     EntryScenario s;
     s.make_table(priced_rows());
-    s.make_table({item("0101", "009", "0009", 7.00)}, testing_support::proposal_columns(),
+    s.make_table({item("009", "0009", "0101").valor(7.00)}, testing_support::proposal_columns(),
                  "OUTRA.DBF");
     const std::string other = testing_support::read_file(s.path("OUTRA.DBF"));
     bool done = false;
@@ -406,7 +408,7 @@ TEST(EntryItemForm, TableRemovedOrReplacedWhileThePickerIsOpenIsAFailureNotAWrit
 TEST(EntryItemForm, SecondCopyInTheFolderCannotBuildTheIndexesUnderTheFirst) {
   EntryScenario s;
   s.make_table(priced_rows());
-  s.make_table({item("0202", "001", "0001"), item("0203", "001", "0002")},
+  s.make_table({item("001", "0001", "0202"), item("001", "0002", "0203")},
                testing_support::proposal_columns(), "DB54321.DBF");
   // The second copy, in the same folder, on the other proposal, while the first one's
   // picker is open: its index build fails in the error dialog ("Prosseguir"), then Esc.

@@ -152,7 +152,7 @@ TEST(EntryRateCheck, EscAfterARefusedRateGetsBackToTheGroupsPreset) {
 
 struct OldRateTextCase {
   const char* name;
-  platform::ColumnSpec bdi;
+  int width, decimals;  // of the old-rate column BDI
   double rate;
   std::string label;
 };
@@ -164,7 +164,7 @@ class EntryOldRateText : public ::testing::TestWithParam<OldRateTextCase> {};
 TEST_P(EntryOldRateText, FollowsTheColumnsOwnDecimals) {
   const OldRateTextCase& c = GetParam();
   EntryScenario s;
-  s.make_table(rated_rows({{c.rate, 0}}), columns_with({c.bdi}));
+  s.make_table(rated_rows({{c.rate, 0}}), columns_with({{"BDI", 'N', c.width, c.decimals}}));
   s.type(kNumber).press(kEsc).type("FIM\r");
   s.run();
   EXPECT_EQ(s.screen_with(9, 27, "Composicao.: ").text(5, 27, static_cast<int>(c.label.size())),
@@ -173,17 +173,16 @@ TEST_P(EntryOldRateText, FollowsTheColumnsOwnDecimals) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EntryOldRateText,
-    ::testing::Values(
-        OldRateTextCase{"TwoDecimals", {"BDI", 'N', 6, 2}, 25, "Equivalente ao BDI 25.00% : "},
-        OldRateTextCase{"OneDecimal", {"BDI", 'N', 5, 1}, 12.5, "Equivalente ao BDI 12.5% : "},
-        OldRateTextCase{"ThreeDecimals", {"BDI", 'N', 8, 3}, 12.5, "Equivalente ao BDI 12.500% : "},
-        OldRateTextCase{"NoDecimals", {"BDI", 'N', 3, 0}, 12, "Equivalente ao BDI 12% : "},
-        OldRateTextCase{"ZeroFromTheColumn", {"BDI", 'N', 6, 2}, 0, "Equivalente ao BDI 0.00% : "}),
+    ::testing::Values(OldRateTextCase{"TwoDecimals", 6, 2, 25, "Equivalente ao BDI 25.00% : "},
+                      OldRateTextCase{"OneDecimal", 5, 1, 12.5, "Equivalente ao BDI 12.5% : "},
+                      OldRateTextCase{"ThreeDecimals", 8, 3, 12.5, "Equivalente ao BDI 12.500% : "},
+                      OldRateTextCase{"NoDecimals", 3, 0, 12, "Equivalente ao BDI 12% : "},
+                      OldRateTextCase{"ZeroFromTheColumn", 6, 2, 0, "Equivalente ao BDI 0.00% : "}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EntryOldRateTextNone, NoVisibleRowShowsZeroWithoutDecimalsAndWritesNothing) {
   EntryScenario s;
-  s.make_table({item("0101", "001", "0001", 5, 10, 7, 1, /*deleted=*/true)});
+  s.make_table({item("001", "0001", "0101").valor(5).bdin(7).deleted()});
   const std::string before = testing_support::read_file(s.path());
   s.type(kNumber).type("\r").type("FIM\r");
   s.run();
@@ -240,8 +239,11 @@ TEST(EntryRateWriteBack, RunsOfRowsGiveTheBytesOfTheRowByRowWrite) {
   std::vector<ProposalRow> rows;
   const double bdi[] = {30, 10, 10, 15, 20, 25, 10, 15, 20, 25, 0, 12.5};
   for (int i = 0; i < 12; ++i)
-    rows.push_back(item("0101", "001", std::to_string(1000 + i), i, bdi[i], bdi[i] - 1, 1,
-                        /*deleted=*/i == 0 || i == 6 || i == 9));
+    rows.push_back(item("001", std::to_string(1000 + i), "0101")
+                       .valor(i)
+                       .bdi(bdi[i])
+                       .bdin(bdi[i] - 1)
+                       .deleted(i == 0 || i == 6 || i == 9));
   s.make_table(rows);
   {
     // Copies of the twelve rows make it three runs long and more, so that runs begin and

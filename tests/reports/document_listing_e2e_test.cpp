@@ -84,15 +84,12 @@ TEST(DocumentListingEndToEnd, ASignalHalfWayLeavesTheOlderDocumentAndNoTemporary
   // Some 110 KB of listing: the signals land after its first 64 KB reach the file.
   std::vector<testing_support::ProposalRow> rows;
   for (int i = 1; i <= 1000; ++i) {
-    testing_support::ProposalRow r;
-    r.orcamento = "001";
-    r.nordem = std::to_string(1000 + i);
-    r.composicao = "01.001." + r.nordem;
-    r.unidade = "m2";
-    r.quantidade = 1;
-    r.valor = 10;
-    r.bdi = r.bdin = 25;
-    rows.push_back(r);
+    const std::string nordem = std::to_string(1000 + i);
+    rows.push_back(testing_support::proposal_row("001", nordem, "01.001." + nordem)
+                       .unidade("m2")
+                       .quantidade(1)
+                       .valor(10)
+                       .rate(25));
   }
   testing_support::make_proposal(folder.file(testing_support::kTableName), rows);
   const std::string older = "older document\r\n\x0C\r";

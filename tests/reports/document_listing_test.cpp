@@ -96,19 +96,12 @@ std::string total_line(const std::string& label, const std::string& amount) {
 
 // ---- fixture ----
 
-ProposalRow row(const std::string& orcamento, const std::string& nordem, double valor,
-                double quantidade, double bdin, double percentual = 4.27) {
-  ProposalRow r;
-  r.orcamento = orcamento;
-  r.nordem = nordem;
-  r.composicao = "01.001." + nordem.substr(1);
-  r.unidade = "m2";
-  r.quantidade = quantidade;
-  r.valor = valor;
-  r.bdi = bdin;
-  r.bdin = bdin;
-  r.percentual = percentual;
-  return r;
+// The document tests' row of a budget and item: composition "01.001." and the item's last
+// three digits, in "m2", at 4.27 %; a case names the other numbers.
+testing_support::ProposalRowBuilder row(const std::string& orcamento, const std::string& nordem) {
+  return testing_support::proposal_row(orcamento, nordem, "01.001." + nordem.substr(1))
+      .unidade("m2")
+      .percentual(4.27);
 }
 
 // n items of one budget, each 10,00 x 1,00 at 25 % (total 12,50 with overhead).
@@ -117,7 +110,7 @@ std::vector<ProposalRow> budget(const std::string& orcamento, int n, double perc
   for (int i = 1; i <= n; ++i) {
     char nordem[16];
     std::snprintf(nordem, sizeof nordem, "%04d", i);
-    rows.push_back(row(orcamento, nordem, 10, 1, 25, percentual));
+    rows.push_back(row(orcamento, nordem).quantidade(1).valor(10).rate(25).percentual(percentual));
   }
   return rows;
 }
@@ -190,7 +183,7 @@ TEST(DocumentListing, EmptyTableGivesOnePageOfZeroTotals) {
     DocScenario s;
     std::vector<ProposalRow> rows;
     if (deleted_row) {
-      rows.push_back(row("001", "0001", 10, 1, 25));
+      rows.push_back(row("001", "0001").quantidade(1).valor(10).rate(25));
       rows.back().deleted = true;
     }
     s.make_table(rows);
@@ -212,8 +205,8 @@ TEST(DocumentListing, EmptyTableGivesOnePageOfZeroTotals) {
 
 TEST(DocumentListing, ItemLineAmountsAndTotals) {
   DocScenario s;
-  s.make_table(
-      {row("001", "0001", 12.34, 3.5, 22.5, -3), row("001", "0002", 1234567.89, 1000, 10, -3)});
+  s.make_table({row("001", "0001").quantidade(3.5).valor(12.34).rate(22.5).percentual(-3),
+                row("001", "0002").quantidade(1000).valor(1234567.89).rate(10).percentual(-3)});
   s.run();
   Page p = header(1, "001   ", "  3.00");
   p[8] = item_line("0001", "01.001.001   ", "3,50", "12,34", "43,19", "22,50", "52,90");
@@ -248,7 +241,7 @@ TEST(DocumentListing, TwentyEightItemsFillThePage) {
 TEST(DocumentListing, BudgetChangeOnAFullPage) {
   DocScenario s;
   std::vector<ProposalRow> rows = budget("001", 28);
-  rows.push_back(row("002", "0001", 10, 2, 25, 12.5));
+  rows.push_back(row("002", "0001").quantidade(2).valor(10).rate(25).percentual(12.5));
   s.make_table(rows);
   s.run();
   Page p1 = header(1, "001   ", " -4.27");
@@ -306,7 +299,8 @@ TEST(DocumentListing, OverheadRateGroups) {
     std::vector<ProposalRow> rows;
     double with = 0, without = 0;
     for (size_t i = 0; i < c.rates.size(); ++i) {
-      rows.push_back(row("001", "000" + std::to_string(i + 1), 100, 1, c.rates[i]));
+      rows.push_back(
+          row("001", "000" + std::to_string(i + 1)).quantidade(1).valor(100).rate(c.rates[i]));
       without += 100;
       with += 100 + c.rates[i];
     }
@@ -365,7 +359,10 @@ TEST(DocumentListing, EndSectionAcrossAPageBreak) {
     std::vector<ProposalRow> rows;
     for (int i = 1; i <= 20; ++i) {
       const double rate = i <= 17 ? 25 : c.rates[static_cast<size_t>(i - 18)];
-      rows.push_back(row("001", (i < 10 ? "000" : "00") + std::to_string(i), 20, 1, rate));
+      rows.push_back(row("001", (i < 10 ? "000" : "00") + std::to_string(i))
+                         .quantidade(1)
+                         .valor(20)
+                         .rate(rate));
     }
     s.make_table(rows);
     s.run();

@@ -39,18 +39,14 @@ std::vector<ProposalRow> items(int n, bool reversed = false) {
   std::vector<ProposalRow> rows;
   for (int i = 1; i <= n; ++i) {
     const int k = reversed ? n + 1 - i : i;
-    char nordem[8];
+    char nordem[12];  // room for any int, so the compiler sees no truncation
     std::snprintf(nordem, sizeof nordem, "%04d", k);
-    ProposalRow r;
-    r.orcamento = "001";
-    r.nordem = nordem;
-    r.composicao = std::string("01.001.") + nordem;
-    r.unidade = "m2";
-    r.quantidade = 1;
-    r.valor = 10;
-    r.bdi = r.bdin = 25;
-    r.percentual = 4.27;
-    rows.push_back(r);
+    rows.push_back(testing_support::proposal_row("001", nordem, std::string("01.001.") + nordem)
+                       .unidade("m2")
+                       .quantidade(1)
+                       .valor(10)
+                       .rate(25)
+                       .percentual(4.27));
   }
   return rows;
 }

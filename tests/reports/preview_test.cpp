@@ -21,19 +21,11 @@ using testing_support::kNumber;
 using testing_support::kTableName;
 using testing_support::ProposalRow;
 
-// A proposal row by its budget and item, with the numbers that the preview reads.
-ProposalRow row(std::string orcamento, std::string nordem, double valor, double quantidade,
-                double bdin, bool deleted = false) {
-  ProposalRow r;
-  r.orcamento = std::move(orcamento);
-  r.nordem = std::move(nordem);
-  r.composicao = "01.001.001";
-  r.unidade = "m2";
-  r.valor = valor;
-  r.quantidade = quantidade;
-  r.bdin = bdin;
-  r.deleted = deleted;
-  return r;
+// The preview tests' row of a budget and item: composition "01.001.001" in "m2"; a case
+// names the numbers that the preview reads.
+testing_support::ProposalRowBuilder row(std::string orcamento, std::string nordem) {
+  return testing_support::proposal_row(std::move(orcamento), std::move(nordem), "01.001.001")
+      .unidade("m2");
 }
 
 struct PreviewScenario : testing_support::ProposalScenario {
@@ -81,8 +73,10 @@ void expect_lines(const platform::Screen& s, const std::vector<Line>& lines) {
 TEST(Preview, EmptyOrAllDeletedTableShowsZeroTotalsWithTheRateTextZero) {
   for (bool deleted : {false, true}) {
     PreviewScenario s;
-    s.make_table(deleted ? std::vector<ProposalRow>{row("001", "0001", 10, 1, 25, true)}
-                         : std::vector<ProposalRow>{});
+    s.make_table(
+        deleted ? std::vector<
+                      ProposalRow>{row("001", "0001").quantidade(1).valor(10).bdin(25).deleted()}
+                : std::vector<ProposalRow>{});
     s.run();
     expect_lines(s.results(), {{13, "Total sem BDI    : ", "0,00"},
                                {14, "Total BDI (0.00): ", "0,00"},
@@ -93,7 +87,7 @@ TEST(Preview, EmptyOrAllDeletedTableShowsZeroTotalsWithTheRateTextZero) {
 
 TEST(Preview, ScreenAtTheClosingPromptHasThePromptBothBoxesAndTheText) {
   PreviewScenario s;
-  s.make_table({row("001", "0001", 12.34, 3.5, 22.5)});
+  s.make_table({row("001", "0001").quantidade(3.5).valor(12.34).bdin(22.5)});
   s.run();
   const platform::Screen& r = s.results();
   EXPECT_EQ(r.text(10, 10, 26), "QUAL O ORCAMENTO?  A123/45");
@@ -134,31 +128,35 @@ TEST_P(PreviewGroups, FormsTheGroupsInIndiceOrderAndShowsTheirLines) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PreviewGroups,
     ::testing::Values(GroupCase{"OneRate",
-                                {row("001", "0001", 100, 2, 25), row("001", "0002", 10.01, 3, 25)},
+                                {row("001", "0001").quantidade(2).valor(100).bdin(25),
+                                 row("001", "0002").quantidade(3).valor(10.01).bdin(25)},
                                 {{13, "Total sem BDI    : ", "230,03"},  // 200 + 30.03
                                  {14, "Total BDI (25.00): ", "57,50"},   // 50 + 7.50
                                  {15, "Total BDIs       : ", "57,50"},
                                  {16, "Total Geral      : ", "287,53"}}},
                       // The row with 20 comes first in the file, second in "indice" order.
                       GroupCase{"RatesTwentyFiveThenTwentyInIndiceOrder",
-                                {row("002", "0001", 100, 1, 20), row("001", "0001", 100, 1, 25),
-                                 row("003", "0001", 1000, 1, 25)},
+                                {row("002", "0001").quantidade(1).valor(100).bdin(20),
+                                 row("001", "0001").quantidade(1).valor(100).bdin(25),
+                                 row("003", "0001").quantidade(1).valor(1000).bdin(25)},
                                 {{13, "Total sem BDI    : ", "1.200,00"},
                                  {14, "Total BDI (25.00): ", "275,00"},
                                  {15, "Total BDI (20.00): ", "20,00"},
                                  {16, "Total BDIs       : ", "295,00"},
                                  {17, "Total Geral      : ", "1.495,00"}}},
                       GroupCase{"GroupTwoWithRateZeroHasNoLine",
-                                {row("001", "0001", 100, 1, 25), row("001", "0002", 100, 1, 0),
-                                 row("001", "0003", 100, 1, 20)},
+                                {row("001", "0001").quantidade(1).valor(100).bdin(25),
+                                 row("001", "0002").quantidade(1).valor(100),
+                                 row("001", "0003").quantidade(1).valor(100).bdin(20)},
                                 {{13, "Total sem BDI    : ", "300,00"},
                                  {14, "Total BDI (25.00): ", "25,00"},
                                  {15, "Total BDI (20.00): ", "20,00"},
                                  {16, "Total BDIs       : ", "45,00"},
                                  {17, "Total Geral      : ", "345,00"}}},
                       GroupCase{"FirstRateZeroIsGroupOne",
-                                {row("001", "0001", 100, 1, 0), row("001", "0002", 100, 1, 7.5),
-                                 row("001", "0003", 50, 1, 0)},
+                                {row("001", "0001").quantidade(1).valor(100),
+                                 row("001", "0002").quantidade(1).valor(100).bdin(7.5),
+                                 row("001", "0003").quantidade(1).valor(50)},
                                 {{13, "Total sem BDI    : ", "250,00"},
                                  {14, "Total BDI (0.00): ", "0,00"},
                                  {15, "Total BDI (7.50): ", "7,50"},
@@ -166,9 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  {17, "Total Geral      : ", "257,50"}}},
                       // Three group lines make six: the box and the lines move one row up.
                       GroupCase{"AFourthRateAddsNoOverhead",
-                                {row("001", "0001", 100, 1, 10), row("001", "0002", 100, 1, 20),
-                                 row("001", "0003", 100, 1, 30), row("001", "0004", 100, 1, 40),
-                                 row("001", "0005", 100, 1, 10)},
+                                {row("001", "0001").quantidade(1).valor(100).bdin(10),
+                                 row("001", "0002").quantidade(1).valor(100).bdin(20),
+                                 row("001", "0003").quantidade(1).valor(100).bdin(30),
+                                 row("001", "0004").quantidade(1).valor(100).bdin(40),
+                                 row("001", "0005").quantidade(1).valor(100).bdin(10)},
                                 {{12, "Total sem BDI    : ", "500,00"},
                                  {13, "Total BDI (10.00): ", "20,00"},
                                  {14, "Total BDI (20.00): ", "20,00"},
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {16, "Total BDIs       : ", "70,00"},
                                  {17, "Total Geral      : ", "570,00"}}},
                       GroupCase{"HundredPercentRateMovesTheValueOneColumnRight",
-                                {row("001", "0001", 1234567.89, 1000, 100)},
+                                {row("001", "0001").quantidade(1000).valor(1234567.89).bdin(100)},
                                 {{13, "Total sem BDI    : ", "1.234.567.890,00"},
                                  {14, "Total BDI (100.00): ", "1.234.567.890,00"},
                                  {15, "Total BDIs       : ", "1.234.567.890,00"},
@@ -185,8 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Preview, SixLinesStandInsideTheResultBoxDrawnFromRowEleven) {
   PreviewScenario s;
-  s.make_table({row("001", "0001", 100, 1, 10), row("001", "0002", 100, 1, 20),
-                row("001", "0003", 100, 1, 30)});
+  s.make_table({row("001", "0001").quantidade(1).valor(100).bdin(10),
+                row("001", "0002").quantidade(1).valor(100).bdin(20),
+                row("001", "0003").quantidade(1).valor(100).bdin(30)});
   s.run();
   const platform::Screen& r = s.results();
   EXPECT_EQ(r.text(11, 19, 1), platform::cp437("╔"));
@@ -199,7 +200,7 @@ TEST(Preview, SixLinesStandInsideTheResultBoxDrawnFromRowEleven) {
 
 TEST(Preview, RateTooWideForItsTextShowsAsterisksInsideTheLabel) {
   PreviewScenario s;
-  s.make_table({row("001", "0001", 10, 1, 1000)}, 8);
+  s.make_table({row("001", "0001").quantidade(1).valor(10).bdin(1000)}, 8);
   s.run();
   expect_lines(s.results(), {{13, "Total sem BDI    : ", "10,00"},
                              {14, "Total BDI (******): ", "100,00"},
@@ -211,7 +212,7 @@ TEST(Preview, AnyKeyEndsItIncludingTheHelpKeyAndTheWorkAreaIsCleared) {
   PreviewScenario s;
   bool help = false;
   s.rt.keys.bind(platform::key::kF1, [&] { help = true; });
-  s.make_table({row("001", "0001", 10, 1, 25)});
+  s.make_table({row("001", "0001").quantidade(1).valor(10).bdin(25)});
   s.term.type(kNumber);
   s.term.push(platform::key::kF1);
   reports::CONSUL1(s.rt);
@@ -229,7 +230,7 @@ TEST(Preview, AnyKeyEndsItIncludingTheHelpKeyAndTheWorkAreaIsCleared) {
 TEST(Preview, BlankNumberReturnsAtOnceAfterEnterOrEsc) {
   for (int key : {int{platform::key::kEnter}, int{platform::key::kEsc}}) {
     PreviewScenario s;
-    s.make_table({row("001", "0001", 10, 1, 25)});
+    s.make_table({row("001", "0001").quantidade(1).valor(10).bdin(25)});
     s.term.push(key);
     reports::CONSUL1(s.rt);
     EXPECT_EQ(s.term.pending(), 0u);
@@ -251,7 +252,7 @@ TEST(Preview, FailuresShowTheirMessageAtRowTwentyAndReturnAfterAKey) {
                          {std::string(kNumber) + " ", false, "Proposta sem a coluna BDIN!!!"}}) {
     PreviewScenario s;
     if (c.with_bdin) {
-      s.make_table({row("001", "0001", 10, 1, 25)});
+      s.make_table({row("001", "0001").quantidade(1).valor(10).bdin(25)});
     } else {
       std::vector<platform::ColumnSpec> cols;
       for (const auto& col : testing_support::proposal_columns())
@@ -268,7 +269,8 @@ TEST(Preview, FailuresShowTheirMessageAtRowTwentyAndReturnAfterAKey) {
 
 TEST(Preview, ReadsOnlyAndBuildsIndice) {
   PreviewScenario s;
-  s.make_table({row("002", "0001", 100, 1, 20), row("001", "0001", 100, 1, 25)});
+  s.make_table({row("002", "0001").quantidade(1).valor(100).bdin(20),
+                row("001", "0001").quantidade(1).valor(100).bdin(25)});
   const std::string before = testing_support::read_file(s.folder.file(kTableName));
   s.run();
   EXPECT_EQ(testing_support::read_file(s.folder.file(kTableName)), before);

@@ -23,18 +23,12 @@ const std::string kGrandLabel = "TOTAL GERAL :";
 const std::string kHeading =
     "SEQ  COMPOSICAO   UNID     QUANTIDADE      BDI          PRECO               TOTAL";
 
-ProposalRow row(std::string orcamento, std::string nordem, std::string composicao, double qty,
-                double valor, double bdin, bool deleted = false) {
-  ProposalRow r;
-  r.orcamento = std::move(orcamento);
-  r.nordem = std::move(nordem);
-  r.composicao = std::move(composicao);
-  r.unidade = "m2";
-  r.quantidade = qty;
-  r.valor = valor;
-  r.bdin = bdin;
-  r.deleted = deleted;
-  return r;
+// The printed listing tests' row: in "m2"; a case names the numbers it lists.
+testing_support::ProposalRowBuilder row(std::string orcamento, std::string nordem,
+                                        std::string composicao) {
+  return testing_support::proposal_row(std::move(orcamento), std::move(nordem),
+                                       std::move(composicao))
+      .unidade("m2");
 }
 
 // `n` items of one budget and category, each with a total of 1,00.
@@ -43,7 +37,7 @@ void add_items(std::vector<ProposalRow>& rows, const std::string& orc, const std
   for (int i = 0; i < n; ++i) {
     char nordem[16];
     std::snprintf(nordem, sizeof nordem, "%04d", static_cast<int>(rows.size()) + 1);
-    rows.push_back(row(orc, nordem, cat + ".001", 1, 1, 0));
+    rows.push_back(row(orc, nordem, cat + ".001").quantidade(1).valor(1));
   }
 }
 
@@ -122,7 +116,7 @@ std::string pad22(const std::string& v) { return std::string(22 - v.size(), ' ')
 
 TEST(PrintedListing, AnEmptyTablePrintsOnePageWithZeroTotalsOnRows8To12) {
   ListingScenario sc;
-  sc.make_table({row("001", "0001", "0101", 1, 1, 0, /*deleted=*/true)});
+  sc.make_table({row("001", "0001", "0101").quantidade(1).valor(1).deleted()});
   sc.run();
   const std::string zero = pad22("0,00");
   const std::string printed = sc.printed();
@@ -144,9 +138,9 @@ TEST(PrintedListing, AnEmptyTablePrintsOnePageWithZeroTotalsOnRows8To12) {
 
 TEST(PrintedListing, OneCategoryRunByteForByteWithTheOverprintedFields) {
   ListingScenario sc;
-  sc.make_table({row("001", "0003", "0101.003", 12.34, 3.5, 22.5),
-                 row("001", "0001", "0101.001", 2, 1234.5, 10),
-                 row("001", "0002", "0101.002", 1, 1000000, 25)});
+  sc.make_table({row("001", "0003", "0101.003").quantidade(12.34).valor(3.5).bdin(22.5),
+                 row("001", "0001", "0101.001").quantidade(2).valor(1234.5).bdin(10),
+                 row("001", "0002", "0101.002").quantidade(1).valor(1000000).bdin(25)});
   sc.run();
   // NORDEM (4) from column 1, COMPOSICAO (13) from 5, UNIDADE (3) from 19, the quantity in
   // columns 25 to 37; then CR and 37 blanks for the price, CR and 57 blanks for the rate,
@@ -210,7 +204,7 @@ TEST(PrintedListing, CategoryRunsAndBudgetsBreakWhereThePageLayoutSays) {
     for (int i = 0; i < n; ++i) {
       char nordem[16];
       std::snprintf(nordem, sizeof nordem, "%04d", static_cast<int>(first) + i + 1);
-      rows.push_back(row("002", nordem, "05.001", 1, 1, 0));
+      rows.push_back(row("002", nordem, "05.001").quantidade(1).valor(1));
     }
     return rows;
   };
@@ -310,7 +304,7 @@ TEST(PrintedListing, TheHeadersShowTheirBudgetAndABlankOneAfterTheLastRow) {
 
 TEST(PrintedListing, ASecondListingInTheRunBeginsAgainWithAnEjectAndPage1) {
   ListingScenario sc;
-  sc.make_table({row("001", "0001", "0101", 1, 5, 0)});
+  sc.make_table({row("001", "0001", "0101").quantidade(1).valor(5)});
   sc.run();
   const std::string first = sc.printed();
   sc.run();
@@ -319,7 +313,7 @@ TEST(PrintedListing, ASecondListingInTheRunBeginsAgainWithAnEjectAndPage1) {
 
 TEST(PrintedListing, NothingIsPrintedWithoutAProposalOrAnS) {
   ListingScenario sc;
-  sc.make_table({row("001", "0001", "0101", 1, 5, 0)});
+  sc.make_table({row("001", "0001", "0101").quantidade(1).valor(5)});
   sc.term.push(platform::key::kEsc);
   RELAT1(sc.rt);
   EXPECT_EQ(sc.screen().text(10, 10, 18), "QUAL O ORCAMENTO? ");
@@ -343,7 +337,7 @@ TEST(PrintedListing, APrinterThatCannotBeOpenedIsReportedAndNothingIsPrinted) {
   s.printer = "no-such-folder/printer";
   ListingScenario sc;
   sc.rt.settings = s;
-  sc.make_table({row("001", "0001", "0101", 1, 5, 0)});
+  sc.make_table({row("001", "0001", "0101").quantidade(1).valor(5)});
   sc.run("A12345Sp");  // Default in the error dialog: no target
   EXPECT_FALSE(sc.rt.printer.has_target());
   EXPECT_FALSE(sc.rt.printer.device_printer());

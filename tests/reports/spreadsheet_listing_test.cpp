@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/blanks.h"
 #include "platform/base/cp437.h"
 #include "platform/console/keyboard.h"
 #include "platform/table/dbf.h"
@@ -21,6 +22,7 @@ namespace reports {
 namespace {
 
 using platform::cp437;
+using testing_support::proposal_row;
 using testing_support::ProposalRow;
 using testing_support::read_file;
 
@@ -55,23 +57,6 @@ std::string item_line(const std::string& nordem, const std::string& composicao,
          num(bdin, 6) + money(with);
 }
 
-ProposalRow row(std::string orcamento, std::string nordem, std::string composicao,
-                std::string unidade, double quantidade, double valor, double bdin,
-                double percentual = 0, bool deleted = false) {
-  ProposalRow r;
-  r.orcamento = std::move(orcamento);
-  r.nordem = std::move(nordem);
-  r.composicao = std::move(composicao);
-  r.unidade = std::move(unidade);
-  r.quantidade = quantidade;
-  r.valor = valor;
-  r.bdin = bdin;
-  r.bdi = bdin;
-  r.percentual = percentual;
-  r.deleted = deleted;
-  return r;
-}
-
 // The on-disk export table holding these lines, its header dated 5 March 2024.
 std::string export_bytes(const std::vector<std::string>& lines) {
   return testing_support::export_table_bytes(2024, 3, 5, lines);
@@ -95,26 +80,35 @@ std::vector<std::string> rows_of(const std::string& file) {
   const std::string b = read_file(file);
   std::vector<std::string> out;
   for (size_t at = 66; at + 131 <= b.size(); at += 131) {
-    std::string r = b.substr(at + 1, 130);
-    r.erase(r.find_last_not_of(' ') + 1);
-    out.push_back(r);
+    out.emplace_back(platform::trim_right(std::string_view(b).substr(at + 1, 130)));
   }
   return out;
 }
 
 std::vector<std::string> cut(std::vector<std::string> lines) {
-  for (auto& l : lines) l.erase(l.find_last_not_of(' ') + 1);
+  for (auto& l : lines) l = platform::trim_right(l);
   return lines;
 }
 
 // Rows out of physical order, two budgets, three rates, a deleted row: the whole listing.
 TEST(SpreadsheetListing, WritesEveryLineInIndexOrderWithBudgetsAndGroups) {
   XlsScenario s;
-  s.make_table({row("002", "0001", "0201", "m2", 2, 10, 20),
-                row("001", "0002", "0102", "m3", 1.5, 3.33, 25),
-                row("001", "0001", "0101", "un", 3, 12.34, 20, -3.5),
-                row("001", "0003", "0103", "un", 9, 9, 99, 0, true),
-                row("002", "0002", "0202", "vb", 1, 100, 30, 7)});
+  s.make_table(
+      {proposal_row("002", "0001", "0201").unidade("m2").quantidade(2).valor(10).rate(20),
+       proposal_row("001", "0002", "0102").unidade("m3").quantidade(1.5).valor(3.33).rate(25),
+       proposal_row("001", "0001", "0101")
+           .unidade("un")
+           .quantidade(3)
+           .valor(12.34)
+           .rate(20)
+           .percentual(-3.5),
+       proposal_row("001", "0003", "0103").unidade("un").quantidade(9).valor(9).rate(99).deleted(),
+       proposal_row("002", "0002", "0202")
+           .unidade("vb")
+           .quantidade(1)
+           .valor(100)
+           .rate(30)
+           .percentual(7)});
   s.run();
 
   const std::vector<std::string> expected{
@@ -164,7 +158,13 @@ TEST(SpreadsheetListing, AnEmptyProposalGivesFifteenRows) {
     SCOPED_TRACE(all_deleted);
     XlsScenario s;
     if (all_deleted)
-      s.make_table({row("001", "0001", "0101", "un", 1, 5, 10, 4, true)});
+      s.make_table({proposal_row("001", "0001", "0101")
+                        .unidade("un")
+                        .quantidade(1)
+                        .valor(5)
+                        .rate(10)
+                        .percentual(4)
+                        .deleted()});
     else
       s.make_table({});
     s.run();
@@ -191,11 +191,12 @@ TEST(SpreadsheetListing, GroupsAsterisksAndTheCutAt130) {
     if (c.name == "BDIN" || c.name == "BDI") c.width = 7;
     if (c.name == "QUANTIDADE") c.width = 14;
   }
-  s.make_table(
-      {row("001", "0001", "0101", "un", 1, 100, 10), row("001", "0002", "0102", "un", 1, 100, 0),
-       row("001", "0003", "0103", "un", 1, 100, 30), row("001", "0004", "0104", "un", 1, 100, 40),
-       row("001", "0005", "0105", "un", 10000000, 0, 1000)},
-      cols);
+  s.make_table({proposal_row("001", "0001", "0101").unidade("un").quantidade(1).valor(100).rate(10),
+                proposal_row("001", "0002", "0102").unidade("un").quantidade(1).valor(100),
+                proposal_row("001", "0003", "0103").unidade("un").quantidade(1).valor(100).rate(30),
+                proposal_row("001", "0004", "0104").unidade("un").quantidade(1).valor(100).rate(40),
+                proposal_row("001", "0005", "0105").unidade("un").quantidade(10000000).rate(1000)},
+               cols);
   s.run();
   const std::vector<std::string> lines = rows_of(kSheet);
   ASSERT_EQ(lines.size(), 15u + 5 + 1);  // group 2 (rate 0) adds no line, group 3 does
@@ -211,9 +212,14 @@ TEST(SpreadsheetListing, GroupsAsterisksAndTheCutAt130) {
 
   // 104 + 4 + 30 + 3 = 141 characters: the last 11 of the total with overhead are gone.
   XlsScenario t;
-  t.make_table({row("001", "0001", "0101", "un", 1, 12345678901.23, 10),
-                row("001", "0002", "0102", "un", 1, 1, 1000)},
-               cols);
+  t.make_table(
+      {proposal_row("001", "0001", "0101")
+           .unidade("un")
+           .quantidade(1)
+           .valor(12345678901.23)
+           .rate(10),
+       proposal_row("001", "0002", "0102").unidade("un").quantidade(1).valor(1).rate(1000)},
+      cols);
   t.run();
   const std::vector<std::string> big = rows_of(kSheet);
   const std::string full = "0001     0101" + std::string(26 + 3, ' ') + "un " +
@@ -228,7 +234,7 @@ TEST(SpreadsheetListing, GroupsAsterisksAndTheCutAt130) {
 
 TEST(SpreadsheetListing, AnExistingSpreadsheetIsNeverReplacedNorPresentedAsTheNewListing) {
   XlsScenario s;
-  s.make_table({row("001", "0001", "0101", "un", 1, 5, 10)});
+  s.make_table({proposal_row("001", "0001", "0101").unidade("un").quantidade(1).valor(5).rate(10)});
   s.folder.write(kSheet, "edited by the user");
   s.run();
   EXPECT_EQ(read_file(kSheet), "edited by the user");
@@ -241,7 +247,7 @@ TEST(SpreadsheetListing, AnExistingSpreadsheetIsNeverReplacedNorPresentedAsTheNe
 
 TEST(SpreadsheetListing, TheClosingNoteNamesTheFileAndTheRealFolderThenTheRowsAreCleared) {
   XlsScenario s;
-  s.make_table({row("001", "0001", "0101", "un", 1, 5, 10)});
+  s.make_table({proposal_row("001", "0001", "0101").unidade("un").quantidade(1).valor(5).rate(10)});
   s.run();
   const platform::Screen& note = s.shown(-1);
   const std::string text = closing_note(kSheet, s.folder_name());
@@ -286,7 +292,8 @@ TEST(SpreadsheetListing, StoppingBeforeTheListingLeavesAnEmptyExportTable) {
   const std::string empty = export_bytes({});
   {
     XlsScenario s;  // refused confirmation
-    s.make_table({row("001", "0001", "0101", "un", 1, 5, 10)});
+    s.make_table(
+        {proposal_row("001", "0001", "0101").unidade("un").quantidade(1).valor(5).rate(10)});
     s.folder.write(kExport, export_bytes({"old listing"}));
     s.run("N", false);
     EXPECT_EQ(read_file(kExport), empty);
@@ -307,7 +314,8 @@ TEST(SpreadsheetListing, StoppingBeforeTheListingLeavesAnEmptyExportTable) {
   }
   {
     XlsScenario s;  // a number typed in part: names with blanks, used as they are
-    s.make_table({row("001", "0001", "0101", "un", 1, 5, 10)});
+    s.make_table(
+        {proposal_row("001", "0001", "0101").unidade("un").quantidade(1).valor(5).rate(10)});
     s.term.type("A12\r ");
     RELATXLS(s.rt);
     EXPECT_EQ(s.shown(-1).text(20, 3, 34), "Arquivo de proposta inexistente!!!");
@@ -333,7 +341,7 @@ TEST(SpreadsheetListing, StoppingBeforeTheListingLeavesAnEmptyExportTable) {
 // dialog, and after "Prosseguir" and a "N" to the retry question the listing stops.
 TEST(SpreadsheetListing, AnExportTableHeldElsewhereStopsTheListing) {
   XlsScenario s;
-  s.make_table({row("001", "0001", "0101", "un", 1, 5, 10)});
+  s.make_table({proposal_row("001", "0001", "0101").unidade("un").quantidade(1).valor(5).rate(10)});
   s.folder.write(kExport, export_bytes({"held"}));
   auto holder = platform::Table::open_exclusive(kExport);
   ASSERT_TRUE(holder);
@@ -365,7 +373,7 @@ TEST(SpreadsheetListing, AProposalWithoutTheDiscountColumnIsRefused) {
 TEST(SpreadsheetListing, AMissingOpenerStillLeavesTheListingNamedInTheNote) {
   XlsScenario s;
   s.rt.settings.opener = "tarnevio-no-such-opener";
-  s.make_table({row("001", "0001", "0101", "un", 1, 5, 10)});
+  s.make_table({proposal_row("001", "0001", "0101").unidade("un").quantidade(1).valor(5).rate(10)});
   s.run();
   EXPECT_EQ(rows_of(kSheet).size(), 16u);
   EXPECT_EQ(s.shown(-1).text(22, 10, 33), cp437("O arquivo se chamará: XA12345.xls"));
@@ -374,8 +382,13 @@ TEST(SpreadsheetListing, AMissingOpenerStillLeavesTheListingNamedInTheNote) {
 TEST(SpreadsheetListing, TheSpreadsheetReadsBackWithAnIndependentDbfReader) {
   if (!testing_support::python_has("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
   XlsScenario s;
-  s.make_table({row("001", "0001", "0101", "un", 2, 7.5, 10, 2.5),
-                row("002", "0001", "0201", "m2", 1, 3, 20)});
+  s.make_table({proposal_row("001", "0001", "0101")
+                    .unidade("un")
+                    .quantidade(2)
+                    .valor(7.5)
+                    .rate(10)
+                    .percentual(2.5),
+                proposal_row("002", "0001", "0201").unidade("m2").quantidade(1).valor(3).rate(20)});
   s.run();
   const char* reader = R"(
 import sys

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/table/work_areas.h"
@@ -36,6 +37,64 @@ struct ProposalRow {
   double quantidade = 0, valor = 0, bdi = 0, bdin = 0, percentual = 0;
   bool deleted = false;
 };
+
+// Builds a proposal row in one expression: the budget, item and composition codes in the
+// table's column order, every other column by name; a column not named is blank or 0 and
+// the row is not deleted.
+//   proposal_row("001", "0001", "0101").unidade("m2").valor(10).bdin(25)
+class ProposalRowBuilder {
+ public:
+  ProposalRowBuilder(std::string orcamento, std::string nordem, std::string composicao) {
+    row_.orcamento = std::move(orcamento);
+    row_.nordem = std::move(nordem);
+    row_.composicao = std::move(composicao);
+  }
+  ProposalRowBuilder& unidade(std::string v) {
+    row_.unidade = std::move(v);
+    return *this;
+  }
+  ProposalRowBuilder& quantidade(double v) {
+    row_.quantidade = v;
+    return *this;
+  }
+  ProposalRowBuilder& valor(double v) {
+    row_.valor = v;
+    return *this;
+  }
+  ProposalRowBuilder& bdi(double v) {
+    row_.bdi = v;
+    return *this;
+  }
+  ProposalRowBuilder& bdin(double v) {
+    row_.bdin = v;
+    return *this;
+  }
+  ProposalRowBuilder& percentual(double v) {
+    row_.percentual = v;
+    return *this;
+  }
+  ProposalRowBuilder& deleted(bool on = true) {
+    row_.deleted = on;
+    return *this;
+  }
+  // BDI and BDIN both `v`: a rate not changed since it was entered.
+  ProposalRowBuilder& rate(double v) { return bdi(v).bdin(v); }
+  // QUANTIDADE, VALOR, BDI, BDIN and PERCENTUAL all `v`.
+  ProposalRowBuilder& every_number(double v) {
+    return quantidade(v).valor(v).rate(v).percentual(v);
+  }
+
+  // Stands wherever a row is wanted.
+  operator ProposalRow() const { return row_; }
+
+ private:
+  ProposalRow row_;
+};
+
+inline ProposalRowBuilder proposal_row(std::string orcamento, std::string nordem,
+                                       std::string composicao = "") {
+  return ProposalRowBuilder(std::move(orcamento), std::move(nordem), std::move(composicao));
+}
 
 // The columns of a proposal table as delivered.
 inline std::vector<platform::ColumnSpec> proposal_columns() {
@@ -100,8 +159,8 @@ inline std::string export_table_bytes(int year, int month, int day,
   b[48] = static_cast<char>(130);
   b[64] = 0x0D;
   for (const std::string& l : lines) {
-    std::string r = " " + l.substr(0, 130);
-    r.resize(131, ' ');
+    std::string r(1, ' ');
+    r.append(l, 0, 130).resize(131, ' ');
     b += r;
   }
   return b + '\x1A';

@@ -10,6 +10,7 @@
 namespace tables {
 namespace {
 
+using testing_support::proposal_row;
 using testing_support::read_file;
 
 std::time_t march_15_2026() { return testing_support::local_time(2026, 3, 15); }
@@ -23,7 +24,8 @@ TEST(TablesCriastru, CreatesThe67ByteExportTableAndEmptiesItAgain) {
   platform::Runtime rt(term);
   rt.now = march_15_2026;
   const std::string name = dir.file("XA00126.DBF");
-  testing_support::make_proposal(dir.file("DA00126.DBF"), {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}});
+  testing_support::make_proposal(dir.file("DA00126.DBF"),
+                                 {proposal_row("1", "1", "1").unidade("UN").every_number(1)});
   ASSERT_TRUE(rt.tables.open(dir.file("DA00126.DBF")));
 
   CRIASTRU(rt, name);

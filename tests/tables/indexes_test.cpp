@@ -12,11 +12,13 @@ namespace {
 TEST(TablesIndexes, BuildsBothAndSwitchesBetweenTheFiles) {
   testing_support::TempFolder dir;
   testing_support::InDirectory here(dir.path());
-  testing_support::make_proposal("DA00126.DBF", {
-                                                    {"000002", "0001", "0101", "UN", 1, 1, 1, 1, 1},
-                                                    {"000001", "0001", "0103", "UN", 1, 1, 1, 1, 1},
-                                                    {"000001", "0002", "0102", "UN", 1, 1, 1, 1, 1},
-                                                });
+  testing_support::make_proposal(
+      "DA00126.DBF",
+      {
+          testing_support::proposal_row("000002", "0001", "0101").unidade("UN").every_number(1),
+          testing_support::proposal_row("000001", "0001", "0103").unidade("UN").every_number(1),
+          testing_support::proposal_row("000001", "0002", "0102").unidade("UN").every_number(1),
+      });
   platform::HeadlessTerminal term;
   platform::Runtime rt(term);
   ASSERT_TRUE(rt.tables.open("DA00126.DBF"));
@@ -40,7 +42,8 @@ TEST(TablesIndexes, BuildsBothAndSwitchesBetweenTheFiles) {
 TEST(TablesIndexes, FailuresGoToTheErrorDialog) {
   testing_support::TempFolder dir;
   testing_support::InDirectory here(dir.path());
-  testing_support::make_proposal("DA00126.DBF", {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}});
+  testing_support::make_proposal(
+      "DA00126.DBF", {testing_support::proposal_row("1", "1", "1").unidade("UN").every_number(1)});
   platform::HeadlessTerminal term;
   platform::Runtime rt(term);
   term.push('p');

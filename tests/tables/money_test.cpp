@@ -64,8 +64,12 @@ TEST(TablesMoney, ItemTotals) {
   }
 
   testing_support::TempFolder dir;
-  testing_support::make_proposal(dir.file("D.DBF"),
-                                 {{"1", "1", "1", "UN", 3.5, 12.34, 25, 22.5, 0}});
+  testing_support::make_proposal(dir.file("D.DBF"), {testing_support::proposal_row("1", "1", "1")
+                                                         .unidade("UN")
+                                                         .quantidade(3.5)
+                                                         .valor(12.34)
+                                                         .bdi(25)
+                                                         .bdin(22.5)});
   auto row = platform::Table::open_exclusive(dir.file("D.DBF"));
   const ItemTotals t = item_totals(*row);
   EXPECT_EQ(t.without_overhead, 43.19);

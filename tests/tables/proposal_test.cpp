@@ -18,6 +18,7 @@ using platform::HeadlessTerminal;
 using platform::Runtime;
 using platform::Table;
 using testing_support::make_proposal;
+using testing_support::proposal_row;
 using testing_support::TempFolder;
 namespace key = platform::key;
 
@@ -27,8 +28,15 @@ class TablesAbre : public ::testing::Test {
  protected:
   void SetUp() override {
     path = dir.file("DA00126.DBF");
-    make_proposal(path, {{"000001", "0002", "01.001", "UN", 1, 1, 25, 25, 0, true},
-                         {"000001", "0001", "01.002", "UN", 1, 1, 25, 25, 0}});
+    make_proposal(
+        path,
+        {proposal_row("000001", "0002", "01.001")
+             .unidade("UN")
+             .quantidade(1)
+             .valor(1)
+             .rate(25)
+             .deleted(),
+         proposal_row("000001", "0001", "01.002").unidade("UN").quantidade(1).valor(1).rate(25)});
     rt.tables.set_hide_deleted(true);
   }
   // Another open of the file holds its lock, as another copy of the program would; F1
@@ -164,7 +172,7 @@ TEST_F(TablesAbre, ABrokenFileGoesToTheErrorDialog) {
 
 TEST(TablesBloqueia, ExclusiveTableIsLockedAtOnceAndNoTimeIsTryNothing) {
   TempFolder dir;
-  make_proposal(dir.file("D.DBF"), {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}});
+  make_proposal(dir.file("D.DBF"), {proposal_row("1", "1", "1").unidade("UN").every_number(1)});
   HeadlessTerminal term;
   Runtime rt(term);
   term.push('a');

@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 using testing_support::make_proposal;
+using testing_support::proposal_row;
 using testing_support::python_has;
 using testing_support::read_file;
 using testing_support::run_script;
@@ -80,9 +81,25 @@ TEST(DbfTableInterop, IndependentReaderReadsOurTables) {
   if (!python_has("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
   TempFolder dir;
   const std::string path = dir.file("DA00126.DBF");
-  make_proposal(path, {{"000001", "0001", "01.001", "M2", 3.5, 12.34, 25, 20, 5},
-                       {"000001", "0002", "01.002", "UN", 1, 0, 25, 20, 5, true},
-                       {"000002", "0001", "02.001", "M3", 10.25, -7.5, 0, 0, 5}});
+  make_proposal(path, {proposal_row("000001", "0001", "01.001")
+                           .unidade("M2")
+                           .quantidade(3.5)
+                           .valor(12.34)
+                           .bdi(25)
+                           .bdin(20)
+                           .percentual(5),
+                       proposal_row("000001", "0002", "01.002")
+                           .unidade("UN")
+                           .quantidade(1)
+                           .bdi(25)
+                           .bdin(20)
+                           .percentual(5)
+                           .deleted(),
+                       proposal_row("000002", "0001", "02.001")
+                           .unidade("M3")
+                           .quantidade(10.25)
+                           .valor(-7.5)
+                           .percentual(5)});
   {
     auto t = Table::open_exclusive(path, false, [] { return std::time_t{1773576000}; });
     t->go_to(1);

@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 
 using testing_support::make_proposal;
+using testing_support::proposal_row;
 using testing_support::ProposalRow;
 using testing_support::read_file;
 using testing_support::TempFolder;
@@ -78,9 +79,26 @@ TEST(DbfTable, CreatesHeaderAndAppendsRowsBehindTheCount) {
 TEST(DbfTable, ReadsBackWidthsDecimalsAndDeletedRows) {
   TempFolder dir;
   const std::string path = dir.file("D.DBF");
-  make_proposal(path, {{"000001", "0001", "01.001", "M2", 3.5, 12.34, 25, 20, 5},
-                       {"000001", "0002", "01.002", "UN", 1, 0, 25, 20, 5, true},
-                       {"000002", "0001", "02.001", "M3", 10.25, 99999999999.99, 10, 10, 5}});
+  make_proposal(path, {proposal_row("000001", "0001", "01.001")
+                           .unidade("M2")
+                           .quantidade(3.5)
+                           .valor(12.34)
+                           .bdi(25)
+                           .bdin(20)
+                           .percentual(5),
+                       proposal_row("000001", "0002", "01.002")
+                           .unidade("UN")
+                           .quantidade(1)
+                           .bdi(25)
+                           .bdin(20)
+                           .percentual(5)
+                           .deleted(),
+                       proposal_row("000002", "0001", "02.001")
+                           .unidade("M3")
+                           .quantidade(10.25)
+                           .valor(99999999999.99)
+                           .rate(10)
+                           .percentual(5)});
   auto t = Table::open_exclusive(path, true);
   ASSERT_TRUE(t);
   EXPECT_EQ(t->row_count(), 3u);
@@ -218,8 +236,8 @@ TEST(DbfTable, WritesAndReadsRunsOfRowsInOneGo) {
 TEST(DbfTable, RefusesBrokenFilesWithATableError) {
   TempFolder dir;
   const std::string good_path = dir.file("G.DBF");
-  make_proposal(good_path,
-                {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}, {"2", "2", "2", "UN", 2, 2, 2, 2, 2}});
+  make_proposal(good_path, {proposal_row("1", "1", "1").unidade("UN").every_number(1),
+                            proposal_row("2", "2", "2").unidade("UN").every_number(2)});
   const std::string good = read_file(good_path);
   const DbfHeader header = parse_dbf_header(good, good.size(), "G");
   const auto row2 = static_cast<size_t>(header.header_length + header.row_length);
@@ -272,7 +290,7 @@ TEST(DbfTable, RefusesBrokenFilesWithATableError) {
 TEST(DbfTable, AnotherProcessHoldingTheFileGivesTheInUseIndication) {
   TempFolder dir;
   const std::string path = dir.file("DA00126.DBF");
-  make_proposal(path, {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}});
+  make_proposal(path, {proposal_row("1", "1", "1").unidade("UN").every_number(1)});
   int to_child[2], to_parent[2];
   ASSERT_EQ(::pipe(to_child), 0);
   ASSERT_EQ(::pipe(to_parent), 0);
@@ -312,7 +330,7 @@ TEST(DbfTable, AnotherProcessHoldingTheFileGivesTheInUseIndication) {
 TEST(DbfTable, WorkAreasSelectTheLowestFreeAndCloseOneOrAll) {
   TempFolder dir;
   for (const char* n : {"A.DBF", "B.dbf", "C.DBF"})
-    make_proposal(dir.file(n), {{"1", "1", "1", "UN", 1, 1, 1, 1, 1}});
+    make_proposal(dir.file(n), {proposal_row("1", "1", "1").unidade("UN").every_number(1)});
   WorkAreas areas;
   EXPECT_EQ(areas.selected(), 1);
   EXPECT_EQ(areas.lowest_free(), 1);

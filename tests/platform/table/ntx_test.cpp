@@ -22,6 +22,7 @@ namespace {
 
 using testing_support::make_proposal;
 using testing_support::perl_has_xbase;
+using testing_support::proposal_row;
 using testing_support::ProposalRow;
 using testing_support::read_file;
 using testing_support::TempFolder;
@@ -122,7 +123,8 @@ TEST(NtxIndex, IndependentReaderFindsEveryKeyInOrderForEmptyOnePageAndDeepTrees)
 
 TEST(NtxIndex, HeaderRecordsKeyTextSizesAndPageCapacity) {
   TempFolder dir;
-  make_proposal(dir.file("D.DBF"), {{"000001", "0001", "01.001", "M2", 1, 1, 1, 1, 1}});
+  make_proposal(dir.file("D.DBF"),
+                {proposal_row("000001", "0001", "01.001").unidade("M2").every_number(1)});
   auto t = Table::open_exclusive(dir.file("D.DBF"));
   t->build_index(dir.file("indice"), "orcamento+nordem+composicao");
   t->close();
@@ -150,14 +152,16 @@ class NtxSeek : public ::testing::Test {
  protected:
   void SetUp() override {
     // Row:        1        2        3        4        5        6
-    make_proposal(dir.file("D.DBF"), {
-                                         {"000002", "0001", "0103", "UN", 1, 1, 1, 1, 1},
-                                         {"000001", "0002", "0101", "UN", 1, 1, 1, 1, 1},
-                                         {"000001", "0001", "0103", "UN", 1, 1, 1, 1, 1, true},
-                                         {"000001", "0003", "0103", "UN", 1, 1, 1, 1, 1},
-                                         {"000001", "0001", "0101", "UN", 1, 1, 1, 1, 1},
-                                         {"000003", "0001", "01031", "UN", 1, 1, 1, 1, 1},
-                                     });
+    make_proposal(
+        dir.file("D.DBF"),
+        {
+            proposal_row("000002", "0001", "0103").unidade("UN").every_number(1),
+            proposal_row("000001", "0002", "0101").unidade("UN").every_number(1),
+            proposal_row("000001", "0001", "0103").unidade("UN").every_number(1).deleted(),
+            proposal_row("000001", "0003", "0103").unidade("UN").every_number(1),
+            proposal_row("000001", "0001", "0101").unidade("UN").every_number(1),
+            proposal_row("000003", "0001", "01031").unidade("UN").every_number(1),
+        });
     t = Table::open_exclusive(dir.file("D.DBF"), true);
     t->build_index(dir.file("compi"), "composicao+orcamento+nordem");
   }

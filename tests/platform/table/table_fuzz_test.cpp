@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 
 using testing_support::make_proposal;
+using testing_support::proposal_row;
 using testing_support::ProposalRow;
 using testing_support::read_file;
 using testing_support::TempFolder;
@@ -20,8 +21,15 @@ using testing_support::write_file;
 std::vector<ProposalRow> sample_rows(int n) {
   std::vector<ProposalRow> rows;
   for (int i = 0; i < n; ++i)
-    rows.push_back({std::to_string(i % 4), std::to_string(i), std::to_string((i * 37) % 11), "UN",
-                    i * 1.5, i * 0.25, 25, 20, 5, i % 7 == 3});
+    rows.push_back(
+        proposal_row(std::to_string(i % 4), std::to_string(i), std::to_string((i * 37) % 11))
+            .unidade("UN")
+            .quantidade(i * 1.5)
+            .valor(i * 0.25)
+            .bdi(25)
+            .bdin(20)
+            .percentual(5)
+            .deleted(i % 7 == 3));
   return rows;
 }
 
