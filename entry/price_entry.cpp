@@ -75,8 +75,7 @@ PassEnd run_pass(Runtime& rt, EntryState& st) {
 
   table.go_top();
   // Without both indexes there is no list to pick from: the proposal prompt again.
-  if (!tables::build_index(rt, tables::kCompi) || !tables::build_index(rt, tables::kIndice))
-    return PassEnd::kNewPass;
+  if (!tables::build_indexes(rt, {tables::kCompi, tables::kIndice})) return PassEnd::kNewPass;
 
   ask_composition(rt, st.LINT, st.DESCRELEMV);
   if (is_end_word(st.DESCRELEMV)) return PassEnd::kWayOut;

@@ -1,5 +1,9 @@
 #include "entry/rate_entry.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "entry/entry_prompts.h"
 #include "entry/proposal_columns.h"
 #include "platform/base/format.h"
@@ -12,17 +16,40 @@ std::string misfit_message(const platform::Column& bdin) {
   return "B.D.I. nao cabe na coluna BDIN da proposta (ate " + column_limit_text(bdin) + ")!!!!";
 }
 
+// The value of a column's text, remembered for the first few texts met: a rate column
+// holds few distinct texts (a rate per group), so the number rule runs about once per text
+// rather than once per row.
+class NumberMemo {
+ public:
+  double operator()(std::string_view text) {
+    for (const Entry& e : seen_)
+      if (e.text == text) return e.value;
+    const double value = platform::text_to_number(text);
+    if (seen_.size() < kMost) seen_.push_back({std::string(text), value});
+    return value;
+  }
+
+ private:
+  static constexpr std::size_t kMost = 16;
+  struct Entry {
+    std::string text;
+    double value;
+  };
+  std::vector<Entry> seen_;
+};
+
 }  // namespace
 
 RateGroups scan_rate_groups(platform::Table& table) {
   RateGroups groups;
   const platform::Column& bdi = table.column_or_throw("BDI");
   const platform::Column& bdin = table.column_or_throw("BDIN");
+  NumberMemo bdi_value, bdin_value;
   const std::uint32_t run = table.rows_per_run();
   for (std::uint64_t first = 1; first <= table.row_count(); first += run) {
     table.visit_rows(static_cast<std::uint32_t>(first), run, [&](std::string_view row) {
-      groups.take_row(platform::text_to_number(platform::Table::column_in(row, bdi)),
-                      platform::text_to_number(platform::Table::column_in(row, bdin)));
+      groups.take_row(bdi_value(platform::Table::column_in(row, bdi)),
+                      bdin_value(platform::Table::column_in(row, bdin)));
     });
   }
   table.go_to(table.row_count() + 1);
@@ -67,8 +94,9 @@ void write_rates(platform::Runtime& rt, platform::Table& table, const RateGroups
   // row boundary, as a single row was before: no write ends inside a row. The rate of a
   // group is formatted once per run; a failed run is tried again whole.
   const platform::Column& bdi = table.column_or_throw("BDI");
+  NumberMemo bdi_value;
   auto rate_for_row = [&](std::string_view row) {
-    return groups.rate_for(platform::text_to_number(platform::Table::column_in(row, bdi)));
+    return groups.rate_for(bdi_value(platform::Table::column_in(row, bdi)));
   };
   const std::uint32_t run = table.rows_per_run();
   for (std::uint64_t first = 1; first <= table.row_count(); first += run) {

@@ -1,5 +1,10 @@
 #include "tables/indexes.h"
 
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "platform/run/error_dialog.h"
 #include "platform/run/runtime.h"
 
@@ -10,6 +15,18 @@ bool build_index(platform::Runtime& rt, const IndexFile& index) {
       rt,
       [&] {
         rt.tables.table().build_index(index.file, index.key);
+        return true;
+      },
+      platform::kAllowRetry | platform::kAllowDefault, false);
+}
+
+bool build_indexes(platform::Runtime& rt, std::initializer_list<IndexFile> indexes) {
+  std::vector<std::pair<std::string, std::string_view>> files;
+  for (const IndexFile& index : indexes) files.emplace_back(index.file, index.key);
+  return platform::with_error_dialog(
+      rt,
+      [&] {
+        rt.tables.table().build_indexes(files);
         return true;
       },
       platform::kAllowRetry | platform::kAllowDefault, false);

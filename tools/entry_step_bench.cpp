@@ -6,12 +6,12 @@
 //
 // For each size it writes a proposal of that many rows (three overhead rates, a fourth on
 // a few rows, one row in fifty deleted) and the files of its two key sets, then times, each
-// in a process of its own and best of three: the entry step as the entry runs it, deleted
-// rows hidden (opening the proposal, the rate scan, the new rates checked and written back
-// into BDIN, "compi" and "indice" built, the table closed); and sort reading each key set
-// and writing it sorted to a file, the two runs one after the other. It prints both times,
-// their ratio and the peak memory (maximum resident set) of each. Target: ratio at most 1.0
-// on 1 000 000 rows.
+// in a process of its own, in five pairs whose order alternates: the entry step as the entry
+// runs it, deleted rows hidden (opening the proposal, the rate scan, the new rates checked
+// and written back into BDIN, "compi" and "indice" built from one pass, the table closed);
+// and sort reading each key set and writing it sorted to a file, the two runs one after the
+// other. It prints the median time of each, the median ratio and the peak memory (maximum
+// resident set) of each. Target: ratio at most 0.5 on 1 000 000 rows.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -83,10 +83,8 @@ Run time_entry(const std::string& folder, const std::string& name) {
     entry::write_rates(rt, table, groups);
     phase("write-back");
     table.go_top();
-    if (!tables::build_index(rt, tables::kCompi)) ::_exit(1);
-    phase("compi");
-    if (!tables::build_index(rt, tables::kIndice)) ::_exit(1);
-    phase("indice");
+    if (!tables::build_indexes(rt, {tables::kCompi, tables::kIndice})) ::_exit(1);
+    phase("compi and indice");
     rt.tables.close_all();
     phase("close");
     if (show_phases) {
@@ -95,6 +93,44 @@ Run time_entry(const std::string& folder, const std::string& name) {
       std::fflush(stdout);
     }
   });
+}
+
+// Five pairs of runs, the step and the baseline one right after the other, which of them
+// goes first alternating from pair to pair, so that a change in the machine's load falls on
+// both: the median time of each, the median of the five ratios, and the largest peaks.
+struct Pairs {
+  Run step, baseline;
+  double ratio = 0;
+};
+
+template <typename Step, typename Baseline>
+Pairs median_of_five_pairs(Step step, Baseline baseline) {
+  constexpr int kPairs = 5;
+  std::vector<double> steps, baselines, ratios;
+  Pairs p;
+  for (int i = 0; i < kPairs; ++i) {
+    Run s, b;
+    if (i % 2 == 0) {
+      s = step();
+      b = baseline();
+    } else {
+      b = baseline();
+      s = step();
+    }
+    steps.push_back(s.seconds);
+    baselines.push_back(b.seconds);
+    ratios.push_back(s.seconds / b.seconds);
+    p.step.peak_kib = std::max(p.step.peak_kib, s.peak_kib);
+    p.baseline.peak_kib = std::max(p.baseline.peak_kib, b.peak_kib);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  p.step.seconds = median(steps);
+  p.baseline.seconds = median(baselines);
+  p.ratio = median(ratios);
+  return p;
 }
 
 // Both key sets sorted, one run after the other; the larger peak of the two.
@@ -119,17 +155,18 @@ int main(int argc, char** argv) {
     // The entry lowers the rates on every run: each run starts from a fresh copy.
     const std::string table = folder + "/PBENCH.DBF", copy = folder + "/PBENCH.ORIG";
     generate(copy, folder + "/indice_keys.txt", folder + "/compi_keys.txt", n);
-    const Run entry = bench::best_of_three([&] {
-      std::filesystem::copy_file(copy, table, std::filesystem::copy_options::overwrite_existing);
-      return time_entry(folder, "PBENCH.DBF");
-    });
-    const Run sort = bench::best_of_three([&] { return time_both_sorts(folder); });
-    const double ratio = entry.seconds / sort.seconds;
-    std::printf("%10u %12.3f %12.3f %7.2f %14.1f %14.1f\n", n, entry.seconds, sort.seconds, ratio,
-                entry.peak_mb(), sort.peak_mb());
-    if (n >= 1000000 && ratio > 1.0) on_target = false;
+    const Pairs runs = median_of_five_pairs(
+        [&] {
+          std::filesystem::copy_file(copy, table,
+                                     std::filesystem::copy_options::overwrite_existing);
+          return time_entry(folder, "PBENCH.DBF");
+        },
+        [&] { return time_both_sorts(folder); });
+    std::printf("%10u %12.3f %12.3f %7.2f %14.1f %14.1f\n", n, runs.step.seconds,
+                runs.baseline.seconds, runs.ratio, runs.step.peak_mb(), runs.baseline.peak_mb());
+    if (n >= 1000000 && runs.ratio > 0.5) on_target = false;
   }
-  std::printf("target (entry step <= 1.0 x sort of its two key sets on 1 000 000 rows): %s\n",
+  std::printf("target (entry step <= 0.5 x sort of its two key sets on 1 000 000 rows): %s\n",
               on_target ? "met" : "NOT met");
   return 0;
 }

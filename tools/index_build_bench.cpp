@@ -4,19 +4,59 @@
 //   build/index_build_bench [rows ...] [--dir FOLDER]      (default: 100000 1000000)
 //
 // For each size it writes a proposal table of that many rows and the file of its keys,
-// then times, each in a process of its own and best of three: opening the table and
-// building "indice" on "orcamento+nordem+composicao" (file written and closed); and sort
-// reading the keys and writing them sorted to a file. It prints both times, their ratio
-// and the peak memory (maximum resident set) of each. Target: ratio at most 1.0 on
-// 1 000 000 rows.
+// then times, each in a process of its own, in five pairs whose order alternates: opening
+// the table and building "indice" on "orcamento+nordem+composicao" (file written and
+// closed); and sort reading the keys and writing them sorted to a file. It prints the
+// median time of each, the median ratio and the peak memory (maximum resident set) of each. Target:
+// ratio at most 1.0 on 1 000 000 rows.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/bench_support.h"
 
 namespace {
 
 using bench::Run;
+
+// Five pairs of runs, the step and the baseline one right after the other, which of them
+// goes first alternating from pair to pair, so that a change in the machine's load falls on
+// both: the median time of each, the median of the five ratios, and the largest peaks.
+struct Pairs {
+  Run step, baseline;
+  double ratio = 0;
+};
+
+template <typename Step, typename Baseline>
+Pairs median_of_five_pairs(Step step, Baseline baseline) {
+  constexpr int kPairs = 5;
+  std::vector<double> steps, baselines, ratios;
+  Pairs p;
+  for (int i = 0; i < kPairs; ++i) {
+    Run s, b;
+    if (i % 2 == 0) {
+      s = step();
+      b = baseline();
+    } else {
+      b = baseline();
+      s = step();
+    }
+    steps.push_back(s.seconds);
+    baselines.push_back(b.seconds);
+    ratios.push_back(s.seconds / b.seconds);
+    p.step.peak_kib = std::max(p.step.peak_kib, s.peak_kib);
+    p.baseline.peak_kib = std::max(p.baseline.peak_kib, b.peak_kib);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  p.step.seconds = median(steps);
+  p.baseline.seconds = median(baselines);
+  p.ratio = median(ratios);
+  return p;
+}
 
 // Writes a proposal of n rows and the file of its keys, one per line.
 void generate(const std::string& table, const std::string& keys, std::uint32_t n) {
@@ -47,12 +87,12 @@ int main(int argc, char** argv) {
   for (std::uint32_t n : args.sizes) {
     const std::string table = folder + "/DBENCH.DBF", keys = folder + "/keys.txt";
     generate(table, keys, n);
-    const Run build =
-        bench::best_of_three(bench::time_index_build, table, folder + "/indice.ntx", false);
-    const Run sort = bench::best_of_three(bench::time_sort, keys, folder + "/sorted.txt");
-    const double ratio = build.seconds / sort.seconds;
-    std::printf("%10u %12.3f %12.3f %7.2f %14.1f %14.1f\n", n, build.seconds, sort.seconds, ratio,
-                build.peak_mb(), sort.peak_mb());
+    const Pairs runs = median_of_five_pairs(
+        [&] { return bench::time_index_build(table, folder + "/indice.ntx", false); },
+        [&] { return bench::time_sort(keys, folder + "/sorted.txt"); });
+    const double ratio = runs.ratio;
+    std::printf("%10u %12.3f %12.3f %7.2f %14.1f %14.1f\n", n, runs.step.seconds,
+                runs.baseline.seconds, ratio, runs.step.peak_mb(), runs.baseline.peak_mb());
     if (n >= 1000000 && ratio > 1.0) on_target = false;
   }
   std::printf("target (index build <= 1.0 x sort on 1 000 000 rows): %s\n",

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/base/cp437.h"
 #include "platform/base/failures.h"
@@ -23,12 +25,12 @@ namespace {
 constexpr char kEndOfFile = 0x1A;
 constexpr char kEndOfColumns = 0x0D;
 constexpr std::size_t kReadAhead = 64 * 1024;
-// read_ahead(): the bytes of rows kept, the longest run read at once, and the widest gap
-// between two wanted rows that one run bridges (copying 16 KB costs less than a system
-// call more).
+// read_ahead(): the bytes of rows kept, and the most bytes of the file seen through the
+// window at once. Rows wanted from all over the file are copied each alone from the window:
+// reading the rows between them as well would cost a copy of most of the file per call,
+// and a read per row a system call each.
 constexpr std::size_t kAheadBytes = 4 * 1024 * 1024;
-constexpr std::size_t kSpanBytes = 256 * 1024;
-constexpr std::size_t kGapBytes = 16 * 1024;
+constexpr std::size_t kWindowBytes = 4 * 1024 * 1024;
 
 unsigned u8(std::string_view b, std::size_t at) { return static_cast<unsigned char>(b[at]); }
 unsigned u16(std::string_view b, std::size_t at) { return u8(b, at) | (u8(b, at + 1) << 8); }
@@ -62,6 +64,29 @@ bool known_version(unsigned v) {
     default:
       return false;
   }
+}
+
+// Sorts entries (row number << 32 | slot) by their row numbers, which are at most
+// `highest`, with a radix sort of a few passes over the row number's bits; entries of equal
+// rows stay in slot order.
+void sort_by_row(std::vector<std::uint64_t>& entries, std::vector<std::uint64_t>& spare,
+                 std::uint32_t highest) {
+  constexpr int kBits = 11;
+  constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+  spare.resize(entries.size());
+  std::uint64_t* from = entries.data();
+  std::uint64_t* to = spare.data();
+  for (int shift = 32; shift < 64 && (std::uint64_t{highest} >> (shift - 32)) != 0;
+       shift += kBits) {
+    std::uint32_t place[kBuckets] = {};
+    for (std::size_t i = 0; i < entries.size(); ++i) ++place[(from[i] >> shift) & (kBuckets - 1)];
+    std::uint32_t sum = 0;
+    for (std::uint32_t& p : place) sum += std::exchange(p, sum);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      to[place[(from[i] >> shift) & (kBuckets - 1)]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != entries.data()) entries.swap(spare);
 }
 
 [[noreturn]] void invalid(const std::string& name, const std::string& why) {
@@ -332,10 +357,13 @@ void DbfFile::close() {
   changed_ = false;
   cache_count_ = 0;
   ahead_rows_.clear();
-  ahead_.clear();
-  ahead_.shrink_to_fit();
-  span_.clear();
-  span_.shrink_to_fit();
+  ahead_rows_.shrink_to_fit();
+  ahead_sorted_.clear();
+  ahead_sorted_.shrink_to_fit();
+  spare_.clear();
+  spare_.shrink_to_fit();
+  ahead_.reset();
+  ahead_count_ = ahead_next_ = 0;
   if (!failure.empty()) throw TableError(failure);
 }
 
@@ -370,73 +398,110 @@ std::size_t DbfFile::ahead_capacity() const {
 }
 
 std::size_t DbfFile::ahead_slot(std::uint32_t n) const {
-  const auto it = std::lower_bound(ahead_rows_.begin(), ahead_rows_.end(), n);
-  return it != ahead_rows_.end() && *it == n ? static_cast<std::size_t>(it - ahead_rows_.begin())
-                                             : ahead_rows_.size();
+  if (ahead_next_ < ahead_count_ && ahead_rows_[ahead_next_] == n) return ahead_next_;
+  const auto it =
+      std::lower_bound(ahead_sorted_.begin(), ahead_sorted_.end(), std::uint64_t{n} << 32);
+  return it != ahead_sorted_.end() && (*it >> 32) == n ? static_cast<std::size_t>(*it & 0xFFFFFFFF)
+                                                       : ahead_count_;
 }
 
 bool DbfFile::has_ahead(std::uint32_t n) const {
-  return (n >= cache_first_ && n < cache_first_ + cache_count_) ||
-         ahead_slot(n) < ahead_rows_.size();
+  return (n >= cache_first_ && n < cache_first_ + cache_count_) || ahead_slot(n) < ahead_count_;
 }
 
 void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
-  ahead_rows_.clear();
+  ahead_count_ = ahead_next_ = 0;
+  ahead_sorted_.clear();
   if (fd_ < 0) return;
   // The buffers are taken whole at the first call, rather than grown call by call.
   const auto len = static_cast<std::size_t>(header_.row_length);
-  const std::size_t span_rows = std::max<std::size_t>(1, kSpanBytes / len);
-  ahead_rows_.reserve(ahead_capacity());
-  ahead_.reserve(ahead_capacity() * len);
-  span_.reserve(span_rows * len);
-  for (std::size_t i = 0; i < count && ahead_rows_.size() < ahead_capacity(); ++i)
-    if (rows[i] >= 1 && rows[i] <= header_.row_count) ahead_rows_.push_back(rows[i]);
-  std::sort(ahead_rows_.begin(), ahead_rows_.end());
-  ahead_rows_.erase(std::unique(ahead_rows_.begin(), ahead_rows_.end()), ahead_rows_.end());
-  ahead_.resize(ahead_rows_.size() * len);
-  const std::size_t gap_rows = kGapBytes / len;
-  auto offset_of = [&](std::uint32_t n) {
-    return static_cast<std::uint64_t>(header_.header_length) +
-           static_cast<std::uint64_t>(n - 1) * len;
+  if (!ahead_) {
+    ahead_.reset(new char[ahead_capacity() * len]);
+    ahead_rows_.resize(ahead_capacity());
+    ahead_sorted_.reserve(ahead_capacity());
+    spare_.reserve(ahead_capacity());
+  }
+  for (std::size_t i = 0; i < count && ahead_count_ < ahead_capacity(); ++i) {
+    if (rows[i] < 1 || rows[i] > header_.row_count) continue;
+    ahead_rows_[ahead_count_] = rows[i];
+    ahead_sorted_.push_back(std::uint64_t{rows[i]} << 32 | ahead_count_);
+    ++ahead_count_;
+  }
+  sort_by_row(ahead_sorted_, spare_, header_.row_count);
+  auto offset_of = [&](std::uint64_t entry) {
+    return static_cast<std::uint64_t>(header_.header_length) + ((entry >> 32) - 1) * len;
   };
-  // Runs of wanted rows, each read whole; the rows of a run that fails are dropped, so
-  // `kept` trails `i`.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < ahead_rows_.size();) {
-    const std::uint32_t first = ahead_rows_[i];
+  // Windows of the file from the page of a row to the last wanted row that ends within the
+  // window's size.
+  const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  for (std::size_t i = 0; i < ahead_sorted_.size();) {
+    const std::uint64_t base = offset_of(ahead_sorted_[i]) / page * page;
     std::size_t end = i + 1;
-    while (end < ahead_rows_.size() && ahead_rows_[end] - ahead_rows_[end - 1] - 1 <= gap_rows &&
-           ahead_rows_[end] - first < span_rows)
+    while (end < ahead_sorted_.size() && offset_of(ahead_sorted_[end]) + len - base <= kWindowBytes)
       ++end;
-    const std::size_t run_rows = ahead_rows_[end - 1] - first + 1;
-    bool ok;
-    if (end - i == 1) {
-      ok = read_at(fd_, ahead_.data() + kept * len, len, offset_of(first));
-      if (ok) ahead_rows_[kept++] = first;
-    } else {
-      span_.resize(run_rows * len);
-      ok = read_at(fd_, span_.data(), run_rows * len, offset_of(first));
-      if (ok) {
-        for (std::size_t j = i; j < end; ++j, ++kept) {
-          std::memcpy(ahead_.data() + kept * len, span_.data() + (ahead_rows_[j] - first) * len,
-                      len);
-          ahead_rows_[kept] = ahead_rows_[j];
-        }
-      }
+    const auto bytes = static_cast<std::size_t>(offset_of(ahead_sorted_[end - 1]) + len - base);
+    if (!fetch_window(i, end, base, bytes)) fetch_by_reads(i, end);
+    i = end;
+  }
+  // The rows left out are read one by one when asked for.
+  std::size_t kept = 0;
+  for (const std::uint64_t entry : ahead_sorted_)
+    if (ahead_rows_[entry & 0xFFFFFFFF] != 0) ahead_sorted_[kept++] = entry;
+  ahead_sorted_.resize(kept);
+}
+
+bool DbfFile::fetch_window(std::size_t from, std::size_t to, std::uint64_t base,
+                           std::size_t bytes) {
+  // Only a file that still holds the whole window is seen through it: a page beyond the
+  // end would stop the program rather than fail a read.
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < base + bytes) return false;
+  void* window = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(base));
+  if (window == MAP_FAILED) return false;
+  const auto len = static_cast<std::size_t>(header_.row_length);
+  const auto* view = static_cast<const char*>(window);
+  for (std::size_t i = from; i < to; ++i) {
+    const std::uint64_t entry = ahead_sorted_[i];
+    const std::uint64_t at =
+        static_cast<std::uint64_t>(header_.header_length) + ((entry >> 32) - 1) * len - base;
+    std::memcpy(ahead_.get() + (entry & 0xFFFFFFFF) * len, view + at, len);
+  }
+  ::munmap(window, bytes);
+  return true;
+}
+
+void DbfFile::fetch_by_reads(std::size_t from, std::size_t to) {
+  const auto len = static_cast<std::size_t>(header_.row_length);
+  std::vector<char> run;
+  for (std::size_t i = from; i < to;) {
+    const auto first = static_cast<std::uint32_t>(ahead_sorted_[i] >> 32);
+    std::size_t end = i + 1;
+    while (end < to && (ahead_sorted_[end] >> 32) - (ahead_sorted_[end - 1] >> 32) <= 1) ++end;
+    const std::size_t run_rows = (ahead_sorted_[end - 1] >> 32) - first + 1;
+    run.resize(run_rows * len);
+    const bool ok = read_at(fd_, run.data(), run.size(),
+                            static_cast<std::uint64_t>(header_.header_length) +
+                                static_cast<std::uint64_t>(first - 1) * len);
+    for (std::size_t j = i; j < end; ++j) {
+      const std::size_t slot = ahead_sorted_[j] & 0xFFFFFFFF;
+      if (ok)
+        std::memcpy(ahead_.get() + slot * len,
+                    run.data() + ((ahead_sorted_[j] >> 32) - first) * len, len);
+      else
+        ahead_rows_[slot] = 0;
     }
     i = end;
   }
-  ahead_rows_.resize(kept);
-  ahead_.resize(kept * len);
 }
 
 void DbfFile::read_row(std::uint32_t n, char* out) {
   const auto len = static_cast<std::size_t>(header_.row_length);
-  if ((n < cache_first_ || n >= cache_first_ + cache_count_) && !ahead_rows_.empty()) {
+  if ((n < cache_first_ || n >= cache_first_ + cache_count_) && ahead_count_ > 0) {
     const std::size_t slot = ahead_slot(n);
-    if (slot < ahead_rows_.size()) {
-      check_marks(n, 1, ahead_.data() + slot * len);
-      std::memcpy(out, ahead_.data() + slot * len, len);
+    if (slot < ahead_count_) {
+      check_marks(n, 1, ahead_.get() + slot * len);
+      std::memcpy(out, ahead_.get() + slot * len, len);
+      ahead_next_ = slot + 1;
       return;
     }
   }
@@ -488,8 +553,10 @@ void DbfFile::write_row(std::uint32_t n, const char* row) {
   changed_ = true;
   if (n >= cache_first_ && n < cache_first_ + cache_count_)
     std::memcpy(cache_.data() + (n - cache_first_) * len, row, len);
-  if (const std::size_t slot = ahead_slot(n); slot < ahead_rows_.size())
-    std::memcpy(ahead_.data() + slot * len, row, len);
+  for (auto it =
+           std::lower_bound(ahead_sorted_.begin(), ahead_sorted_.end(), std::uint64_t{n} << 32);
+       it != ahead_sorted_.end() && (*it >> 32) == n; ++it)
+    std::memcpy(ahead_.get() + (*it & 0xFFFFFFFF) * len, row, len);
 }
 
 void DbfFile::write_rows(std::uint32_t first, std::uint32_t count, const char* rows) {
@@ -511,10 +578,11 @@ void DbfFile::write_rows(std::uint32_t first, std::uint32_t count, const char* r
     std::memcpy(cache_.data() + (from - cache_first_) * len, rows + (from - first) * len,
                 static_cast<std::size_t>((to - from) * len));
   // And the rows read ahead for an index walk.
-  for (auto it = std::lower_bound(ahead_rows_.begin(), ahead_rows_.end(), first);
-       it != ahead_rows_.end() && *it - first < count; ++it)
-    std::memcpy(ahead_.data() + static_cast<std::size_t>(it - ahead_rows_.begin()) * len,
-                rows + (*it - first) * len, static_cast<std::size_t>(len));
+  for (auto it =
+           std::lower_bound(ahead_sorted_.begin(), ahead_sorted_.end(), std::uint64_t{first} << 32);
+       it != ahead_sorted_.end() && (*it >> 32) - first < count; ++it)
+    std::memcpy(ahead_.get() + (*it & 0xFFFFFFFF) * len, rows + ((*it >> 32) - first) * len,
+                static_cast<std::size_t>(len));
 }
 
 std::uint32_t DbfFile::append_rows(const char* rows, std::uint32_t count) {

@@ -22,9 +22,9 @@
 //
 // Reading costs a system call per read, so rows are read in blocks where the next rows are
 // known: a scan in row order reads 64 KB ahead, and a walk in an index order over rows
-// stored in another order hands the rows it will visit next to read_ahead(), which reads
-// those lying close together in one read. Both keep a bounded number of rows, kept in step
-// with every write through this object.
+// stored in another order hands the rows it will visit next to read_ahead(), which fetches
+// those rows alone, in row order, through a window onto the file. Both keep a bounded
+// number of rows, kept in step with every write through this object.
 #pragma once
 
 #include <cstdint>
@@ -114,14 +114,15 @@ class DbfFile {
   // `count` rows from row `first` in one read, into `out`.
   void read_rows(std::uint32_t first, std::uint32_t count, char* out);
   // Reads ahead the rows that a walk in an index order is about to visit: `rows` in the
-  // order of the walk, scattered over the file. They are read in row order, the rows that
-  // lie close together in one read each (a run of at most 256 KB, bridging gaps of at most
-  // 16 KB), and kept, in place of the rows kept before, until the next call or close;
-  // read_row() serves them without a read. At most ahead_capacity() rows are kept (the
-  // rest are left out), so the memory is bounded whatever the table's size. Never throws
-  // for the file: a run that cannot be read (a file cut short by another program) is left
-  // out, and read_row() then reads its rows one by one and reports the failure; the marks
-  // are checked as each row is served.
+  // order of the walk, scattered over the file. They are fetched in one pass in row order,
+  // each wanted row alone, without the rows between them (through a window onto the file of
+  // a few megabytes at a time), and kept in the order of the walk, in place of the rows
+  // kept before, until the next call or close; read_row() serves them without a read, the
+  // next row of the walk at once. At most ahead_capacity() rows are kept (the rest are left
+  // out), so the memory is bounded whatever the table's size. Never throws for the file:
+  // rows that cannot be fetched (a file cut short by another program) are left out, and
+  // read_row() then reads them one by one and reports the failure; the marks are checked
+  // as each row is served.
   void read_ahead(const std::uint32_t* rows, std::size_t count);
   // Whether row n is among the rows kept by read_ahead() or by the read-ahead of a scan.
   bool has_ahead(std::uint32_t n) const;
@@ -147,8 +148,13 @@ class DbfFile {
   // Throws TableError, and stops every later write, unless each of `count` rows from row
   // `first` begins with its mark.
   void check_marks(std::uint32_t first, std::uint32_t count, const char* rows);
-  // The slot of row n among the rows kept by read_ahead(), or ahead_rows_.size().
+  // The slot of row n among the rows kept by read_ahead(), or ahead_count_.
   std::size_t ahead_slot(std::uint32_t n) const;
+  // Fetches the kept rows ahead_sorted_[from, to), which lie within `bytes` bytes of the
+  // file from the page at `base`; false when they cannot be (they are then left out).
+  bool fetch_window(std::size_t from, std::size_t to, std::uint64_t base, std::size_t bytes);
+  // Reads the kept rows ahead_sorted_[from, to) run by run of adjacent rows.
+  void fetch_by_reads(std::size_t from, std::size_t to);
 
   std::string path_;
   int fd_ = -1;
@@ -163,11 +169,14 @@ class DbfFile {
   // Rows read ahead: cache_count_ rows from cache_first_.
   std::vector<char> cache_;
   std::uint32_t cache_first_ = 0, cache_count_ = 0;
-  // Rows kept by read_ahead(): their numbers in ascending order, and their bytes in the
-  // same order (row_length each); span_ holds one run while it is read.
+  // Rows kept by read_ahead(), in the order of the walk: their numbers (0 for a row left
+  // out) and their bytes (row_length each, in slots of room for ahead_capacity() rows);
+  // the walk's next slot; and the kept rows as (row number << 32 | slot) in ascending order,
+  // for rows asked for out of the walk's order and for writes.
   std::vector<std::uint32_t> ahead_rows_;
-  std::vector<char> ahead_;
-  std::vector<char> span_;
+  std::unique_ptr<char[]> ahead_;
+  std::size_t ahead_count_ = 0, ahead_next_ = 0;
+  std::vector<std::uint64_t> ahead_sorted_, spare_;
 };
 
 }  // namespace platform

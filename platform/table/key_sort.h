@@ -1,7 +1,7 @@
 // The keys of every row of a table in index order: ascending order of their bytes, equal
-// keys in row-number order. Rows are read in large blocks; the keys are sorted as small
-// fixed-size records that carry the row number in their last bytes, so that the sort
-// never leaves the records it moves.
+// keys in row-number order. Rows are read in large blocks; the keys are sorted by a short
+// code that keeps their order (a radix sort), or, when the keys vary too much for one, as
+// records that carry the row number in their last bytes.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +17,15 @@ namespace platform {
 // numbers). Throws TableError when the table cannot be read.
 void sorted_keys(DbfFile& table, const KeyExpression& expr, std::string& keys,
                  std::vector<std::uint32_t>& rows);
+
+struct SortedKeys {
+  std::string keys;
+  std::vector<std::uint32_t> rows;
+};
+
+// The same for several key expressions, from one pass over the table; the keys of each are
+// sorted at the same time as the others', each in a thread of its own. Throws TableError
+// when the table cannot be read.
+std::vector<SortedKeys> sorted_keys(DbfFile& table, const std::vector<KeyExpression>& exprs);
 
 }  // namespace platform

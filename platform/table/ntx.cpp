@@ -267,14 +267,22 @@ KeyExpression KeyExpression::parse(std::string_view text, const std::vector<Colu
     rest.remove_prefix(plus + 1);
   }
   if (e.key_size_ > kMaxKeySize) return bad(cp437("chave longa demais"));
+  for (const Part& p : e.parts_) {
+    const auto width = static_cast<std::size_t>(p.width);
+    if (!e.runs_.empty() &&
+        e.runs_.back().offset + e.runs_.back().width == static_cast<std::size_t>(p.offset))
+      e.runs_.back().width += width;
+    else
+      e.runs_.push_back({static_cast<std::size_t>(p.offset), width});
+  }
   if (e.parts_.size() == 1 && numeric_decimals > 0) e.decimals_ = numeric_decimals;
   return e;
 }
 
 void KeyExpression::key_of(const char* row, char* out) const {
-  for (const Part& p : parts_) {
-    std::memcpy(out, row + p.offset, static_cast<std::size_t>(p.width));
-    out += p.width;
+  for (const Run& r : runs_) {
+    std::memcpy(out, row + r.offset, r.width);
+    out += r.width;
   }
 }
 
@@ -389,24 +397,24 @@ int put_index_in_place(StagedFile& staged, const std::string& path, int owned) {
 }  // namespace
 
 std::unique_ptr<NtxIndex> NtxIndex::build(const std::string& path, std::string_view key_text,
-                                          DbfFile& table) {
+                                          DbfFile& table, SortedKeys* sorted) {
   KeyExpression expr = KeyExpression::parse(key_text, table.columns());
   // The file under the name is locked first: while another copy holds it, nothing is built.
   // It is let go once the new file has taken its name.
   FdCloser existing;
   if (const int err = lock_existing(path, existing.fd); err != 0) throw_build_error(path, err);
   std::unique_ptr<NtxIndex> index(new NtxIndex(path, -1, std::move(expr)));
-  index->fill_and_write(table, existing.fd);
+  index->fill_and_write(table, existing.fd, sorted);
   return index;
 }
 
-void NtxIndex::rebuild(std::string_view key_text, DbfFile& table) {
+void NtxIndex::rebuild(std::string_view key_text, DbfFile& table, SortedKeys* sorted) {
   expr_ = KeyExpression::parse(key_text, table.columns());
   keys_.clear();
   rows_.clear();
   update_counter_ = 1;
   changed_ = false;
-  fill_and_write(table, fd_);
+  fill_and_write(table, fd_, sorted);
 }
 
 void NtxIndex::throw_build_error(const std::string& path, int err) {
@@ -417,8 +425,13 @@ void NtxIndex::throw_build_error(const std::string& path, int err) {
                     ".");
 }
 
-void NtxIndex::fill_and_write(DbfFile& table, int owned) {
-  sorted_keys(table, expr_, keys_, rows_);
+void NtxIndex::fill_and_write(DbfFile& table, int owned, SortedKeys* sorted) {
+  if (sorted) {
+    keys_.swap(sorted->keys);
+    rows_.swap(sorted->rows);
+  } else {
+    sorted_keys(table, expr_, keys_, rows_);
+  }
   if (const int err = write_whole_file(update_counter_, owned); err != 0)
     throw_build_error(path_, err);
 }

@@ -22,6 +22,8 @@
 
 namespace platform {
 
+struct SortedKeys;
+
 // A key text such as "orcamento+nordem+composicao": column names joined by "+", in any
 // case, with blanks around them allowed. Character, numeric, float and date columns may
 // take part; each contributes its bytes as stored, at full width.
@@ -46,8 +48,13 @@ class KeyExpression {
     std::size_t column;
     int offset, width;
   };
+  // Columns that follow each other in the row, copied as one.
+  struct Run {
+    std::size_t offset, width;
+  };
   std::string text_;
   std::vector<Part> parts_;
+  std::vector<Run> runs_;
   int key_size_ = 0;
   int decimals_ = 0;
 };
@@ -68,8 +75,10 @@ class NtxIndex {
   // overwritten. Throws CreateError when the file cannot be created or written or another
   // process holds it; TableError when the table cannot be read or the key text is not
   // valid for it.
+  // With `sorted`, the keys of every row already sorted on this key text (key_sort.h),
+  // which the index takes, rather than reading the table.
   static std::unique_ptr<NtxIndex> build(const std::string& path, std::string_view key_text,
-                                         DbfFile& table);
+                                         DbfFile& table, SortedKeys* sorted = nullptr);
 
   // Opens an index file of the table (found by its name in any letter case), reads and
   // checks its whole tree. Throws TableError
@@ -89,7 +98,7 @@ class NtxIndex {
 
   // Builds the index again from every row of the table on the key text, into the file it
   // holds (the file is never let go meanwhile). Throws as build() does.
-  void rebuild(std::string_view key_text, DbfFile& table);
+  void rebuild(std::string_view key_text, DbfFile& table, SortedKeys* sorted = nullptr);
 
   // Writes the file again when the order changed since it was written; the file stays
   // held. Throws TableError when that write fails.
@@ -125,9 +134,9 @@ class NtxIndex {
   // Reads and checks the whole file on fd, which is locked and becomes the index's own.
   static std::unique_ptr<NtxIndex> read_locked(const std::string& path, int fd,
                                                const DbfFile& table);
-  // Fills the keys from the table and writes the whole file; `owned` is a descriptor of the
-  // file under the name that this copy holds, or -1.
-  void fill_and_write(DbfFile& table, int owned);
+  // Fills the keys from the table (or takes them sorted) and writes the whole file;
+  // `owned` is a descriptor of the file under the name that this copy holds, or -1.
+  void fill_and_write(DbfFile& table, int owned, SortedKeys* sorted);
   // Writes the whole file under a temporary name and gives it the index's name, replacing
   // the file there only when this copy holds it (`owned`, or locked now); the new file is
   // held from then on and the one held before is let go. 0, or an errno value

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <stdexcept>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/base/cp437.h"
 #include "platform/base/failures.h"
 #include "platform/base/format.h"
+#include "platform/table/key_sort.h"
 
 namespace platform {
 namespace {
@@ -455,21 +456,38 @@ std::unique_ptr<NtxIndex> Table::take_held(const std::string& path) {
 }
 
 void Table::build_index(const std::string& file, std::string_view key_text) {
+  place_index(file, key_text, nullptr);
+  order_ = 1;
+  go_top();
+}
+
+void Table::build_indexes(const std::vector<std::pair<std::string, std::string_view>>& files) {
+  if (files.empty()) return;
+  close_indexes();
+  std::vector<KeyExpression> exprs;
+  for (const auto& [file, key_text] : files)
+    exprs.push_back(KeyExpression::parse(key_text, columns()));
+  std::vector<SortedKeys> sorted = sorted_keys(*file_, exprs);
+  for (std::size_t i = 0; i < files.size(); ++i)
+    place_index(files[i].first, files[i].second, &sorted[i]);
+  order_ = 1;
+  go_top();
+}
+
+void Table::place_index(const std::string& file, std::string_view key_text, SortedKeys* sorted) {
   close_indexes();
   const std::string path = with_default_extension(file, ".ntx");
   if (std::unique_ptr<NtxIndex> idx = take_held(path)) {
     try {
-      idx->rebuild(key_text, *file_);
+      idx->rebuild(key_text, *file_, sorted);
     } catch (const RunError&) {
       held_.push_back(std::move(idx));
       throw;
     }
     indexes_.push_back(std::move(idx));
   } else {
-    indexes_.push_back(NtxIndex::build(path, key_text, *file_));
+    indexes_.push_back(NtxIndex::build(path, key_text, *file_, sorted));
   }
-  order_ = 1;
-  go_top();
 }
 
 void Table::open_index(const std::string& file) {

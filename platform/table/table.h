@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/table/dbf.h"
@@ -146,6 +147,12 @@ class Table {
   // becomes current. Throws CreateError when the file cannot be created, TableError when
   // the key text is not valid for the table.
   void build_index(const std::string& file, std::string_view key_text);
+  // Builds index files as build_index() does one after the other, each (file, key text),
+  // from one pass over the table, their keys sorted at the same time: the last one becomes
+  // the only index and the active order (the others closed, as the next build closes
+  // them), and its first row becomes current. Throws as build_index() does, for the first
+  // file that fails (those before it are built).
+  void build_indexes(const std::vector<std::pair<std::string, std::string_view>>& files);
   // Opens an index file (".ntx" added when the name has no extension) and adds it to the
   // open ones; when it is the only one it becomes the active order and its first row becomes
   // current. Throws TableError (missing, held elsewhere, not valid for this table).
@@ -177,6 +184,9 @@ class Table {
   // On a walk forward in the active index, reads ahead the rows of the next positions
   // from pos when the row there has not been read ahead yet.
   void read_ahead_from(std::size_t pos);
+  // Builds the index file (its keys already sorted when `sorted` is given) and makes it the
+  // only open index, the other open ones closed.
+  void place_index(const std::string& file, std::string_view key_text, SortedKeys* sorted);
   // The held index file that the name stands for, taken out of the held ones, or nullptr.
   std::unique_ptr<NtxIndex> take_held(const std::string& path);
 

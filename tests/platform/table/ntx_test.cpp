@@ -248,6 +248,31 @@ TEST_F(NtxSeek, BuildingClosesTheOtherIndexesAndClosingReturnsToRowOrder) {
   EXPECT_THROW(t->set_order(3), TableError);
 }
 
+TEST_F(NtxSeek, SeveralBuiltFromOnePassAsOneBuildAfterAnother) {
+  // One after the other: compi (above), then indice.
+  t->build_index(dir.file("indice"), "orcamento+nordem+composicao");
+  const std::string compi = read_file(dir.file("compi.ntx"));
+  const std::string indice = read_file(dir.file("indice.ntx"));
+  const std::uint32_t row = t->row_number();
+  // Both from one pass: into the files held since, and into new ones.
+  for (const std::string suffix : {"", "2"}) {
+    t->build_indexes({{dir.file("compi" + suffix), "composicao+orcamento+nordem"},
+                      {dir.file("indice" + suffix), "orcamento+nordem+composicao"}});
+    EXPECT_EQ(read_file(dir.file("compi" + suffix + ".ntx")), compi) << suffix;
+    EXPECT_EQ(read_file(dir.file("indice" + suffix + ".ntx")), indice) << suffix;
+    EXPECT_EQ(t->index_count(), 1u);
+    EXPECT_EQ(t->order(), 1u);
+    EXPECT_EQ(t->index(1)->path(), dir.file("indice" + suffix + ".ntx"));
+    EXPECT_EQ(t->row_number(), row);
+    t->skip();
+    EXPECT_EQ(t->row_number(), 2u);
+  }
+  // A key text that does not fit the table: no file is built.
+  EXPECT_THROW(t->build_indexes({{dir.file("x"), "orcamento"}, {dir.file("y"), "nada"}}),
+               TableError);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("x.ntx")));
+}
+
 TEST(NtxIndex, BuildOnAnEmptyOrAllDeletedTableLeavesItAtTheEnd) {
   TempFolder dir;
   make_key_table(dir.file("E.DBF"), 5, {});

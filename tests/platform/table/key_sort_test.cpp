@@ -1,0 +1,121 @@
+// The keys of a table in index order, whatever way they are sorted (a code of few bits, a
+// code of two words, whole records, long keys): the same order as a plain stable sort of
+// the keys in row order, equal keys in row-number order.
+#include "platform/table/key_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+
+namespace platform {
+namespace {
+
+using testing_support::TempFolder;
+
+struct Case {
+  const char* what;
+  int width;          // of column A; column B is 3 wide
+  const char* bytes;  // the bytes a key position may hold (empty: any byte)
+  int varying;        // how many leading positions of A vary; the rest stay blank
+  std::uint32_t rows;
+  const char* key;
+};
+
+// Rows whose key positions draw from `bytes`, many of them equal, written in one append.
+std::vector<std::string> make_table(const std::string& path, const Case& c) {
+  DbfFile::create(path, {{"A", 'C', c.width, 0}, {"X", 'C', 5, 0}, {"B", 'C', 3, 0}}, 0);
+  std::mt19937 rng(static_cast<unsigned>(c.rows * 31 + static_cast<unsigned>(c.width)));
+  const std::string alphabet = *c.bytes ? c.bytes : [] {
+    std::string all(256, '\0');
+    for (int b = 0; b < 256; ++b) all[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    return all;
+  }();
+  std::vector<std::string> rows;
+  std::string bytes;
+  for (std::uint32_t i = 0; i < c.rows; ++i) {
+    std::string row = " " + std::string(static_cast<std::size_t>(c.width), ' ') + "xxxxx" + "   ";
+    if (rng() % 4 != 0 || rows.empty()) {
+      for (int p = 0; p < c.varying; ++p)
+        row[1 + static_cast<std::size_t>(p)] = alphabet[rng() % alphabet.size()];
+      for (int p = 0; p < 3; ++p)
+        row[row.size() - 3 + static_cast<std::size_t>(p)] = alphabet[rng() % alphabet.size()];
+    } else {
+      row = rows[rng() % rows.size()];  // an equal key on another row
+    }
+    if (rng() % 10 == 0) row[0] = '*';
+    rows.push_back(row);
+    bytes += row;
+  }
+  auto file = DbfFile::open_exclusive(path);
+  if (c.rows > 0) file->append_rows(bytes.data(), c.rows);
+  file->close();
+  return rows;
+}
+
+TEST(SortedKeys, SameOrderAsAStableSortOfTheKeysInRowOrder) {
+  const Case cases[] = {
+      {"no rows", 6, "0123456789", 6, 0, "a+b"},
+      {"one row", 6, "0123456789", 6, 1, "a+b"},
+      {"one key everywhere", 10, "7", 10, 500, "a"},
+      {"a code of one pass, short keys", 4, "0123", 2, 3000, "a"},
+      {"a code of one pass, keys as long as an item", 12, "0123456789", 2, 3000, "a"},
+      {"a code of one word, an odd number of passes", 12, "0123456789", 12, 20000, "a"},
+      {"a code of one word, an even number of passes", 13, "0123456789", 10, 20000, "a"},
+      {"columns in another order than the row's", 10, "ABC", 8, 8000, "b+a"},
+      {"the lowest and highest bytes: a code of 64 bits", 8, "\x01\xff", 8, 4000, "a"},
+      {"a code of two words", 20, "0123456789", 20, 6000, "a"},
+      {"every byte: a code of two words, short keys", 10, "", 10, 6000, "a+b"},
+      {"every byte: too long a code, whole records", 25, "", 25, 4000, "a+b"},
+      {"every byte: long keys", 80, "", 80, 3000, "a+b"},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    const std::vector<std::string> rows = make_table(dir.file("K.DBF"), c);
+    auto file = DbfFile::open_exclusive(dir.file("K.DBF"));
+    const KeyExpression expr = KeyExpression::parse(c.key, file->columns());
+    std::vector<std::pair<std::string, std::uint32_t>> expected;
+    for (std::uint32_t i = 0; i < rows.size(); ++i)
+      expected.emplace_back(expr.key_of(rows[i].data()), i + 1);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    std::string keys = "left over from before";
+    std::vector<std::uint32_t> numbers{9, 9};
+    sorted_keys(*file, expr, keys, numbers);
+    const auto ks = static_cast<std::size_t>(expr.key_size());
+    ASSERT_EQ(numbers.size(), expected.size()) << c.what;
+    ASSERT_EQ(keys.size(), expected.size() * ks) << c.what;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(keys.substr(i * ks, ks), expected[i].first) << c.what << " at " << i;
+      ASSERT_EQ(numbers[i], expected[i].second) << c.what << " at " << i;
+    }
+  }
+}
+
+TEST(SortedKeys, SeveralKeysFromOnePassAsEachAlone) {
+  TempFolder dir;
+  const Case c{"mixed", 12, "0123456789 .", 12, 20000, ""};
+  make_table(dir.file("K.DBF"), c);
+  auto file = DbfFile::open_exclusive(dir.file("K.DBF"));
+  std::vector<KeyExpression> exprs;
+  for (const char* key : {"a+b", "b+a", "x+a", "a"})  // short, long and wide codes
+    exprs.push_back(KeyExpression::parse(key, file->columns()));
+  const std::vector<SortedKeys> together = sorted_keys(*file, exprs);
+  ASSERT_EQ(together.size(), exprs.size());
+  for (std::size_t i = 0; i < exprs.size(); ++i) {
+    SortedKeys alone;
+    sorted_keys(*file, exprs[i], alone.keys, alone.rows);
+    EXPECT_EQ(together[i].keys, alone.keys) << exprs[i].text();
+    EXPECT_EQ(together[i].rows, alone.rows) << exprs[i].text();
+  }
+  EXPECT_TRUE(sorted_keys(*file, {}).empty());
+}
+
+}  // namespace
+}  // namespace platform
