@@ -18,6 +18,7 @@
 #include "platform/base/file_io.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/own_file.h"
+#include "platform/table/mapped_copy.h"
 
 namespace platform {
 namespace {
@@ -420,6 +421,7 @@ void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
     ahead_rows_.resize(ahead_capacity());
     ahead_sorted_.reserve(ahead_capacity());
     spare_.reserve(ahead_capacity());
+    pieces_.reserve(ahead_capacity());
   }
   for (std::size_t i = 0; i < count && ahead_count_ < ahead_capacity(); ++i) {
     if (rows[i] < 1 || rows[i] > header_.row_count) continue;
@@ -459,15 +461,19 @@ bool DbfFile::fetch_window(std::size_t from, std::size_t to, std::uint64_t base,
   void* window = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(base));
   if (window == MAP_FAILED) return false;
   const auto len = static_cast<std::size_t>(header_.row_length);
-  const auto* view = static_cast<const char*>(window);
+  pieces_.clear();
   for (std::size_t i = from; i < to; ++i) {
     const std::uint64_t entry = ahead_sorted_[i];
-    const std::uint64_t at =
-        static_cast<std::uint64_t>(header_.header_length) + ((entry >> 32) - 1) * len - base;
-    std::memcpy(ahead_.get() + (entry & 0xFFFFFFFF) * len, view + at, len);
+    pieces_.push_back({ahead_.get() + (entry & 0xFFFFFFFF) * len,
+                       static_cast<std::uint64_t>(header_.header_length) +
+                           ((entry >> 32) - 1) * len - base});
   }
+  // A file shortened by another process after the check above is read the ordinary way,
+  // where a row that is gone is a failure for the error dialog.
+  const bool copied =
+      copy_from_mapping(static_cast<const char*>(window), pieces_.data(), pieces_.size(), len);
   ::munmap(window, bytes);
-  return true;
+  return copied;
 }
 
 void DbfFile::fetch_by_reads(std::size_t from, std::size_t to) {

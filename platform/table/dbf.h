@@ -35,6 +35,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/table/mapped_copy.h"
+
 namespace platform {
 
 using Clock = std::function<std::time_t()>;
@@ -177,6 +179,8 @@ class DbfFile {
   std::unique_ptr<char[]> ahead_;
   std::size_t ahead_count_ = 0, ahead_next_ = 0;
   std::vector<std::uint64_t> ahead_sorted_, spare_;
+  // The copies that fetch_window() makes out of its window.
+  std::vector<MappedPiece> pieces_;
 };
 
 }  // namespace platform
