@@ -365,6 +365,40 @@ inline double median(std::vector<double> v) {
   return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Five pairs of runs, the step and the baseline one right after the other, which of them
+// goes first alternating from pair to pair, so that a change in the machine's load falls on
+// both: the median time of each, the median of the five ratios, and the largest peaks.
+struct Pairs {
+  Run step, baseline;
+  double ratio = 0;
+};
+
+template <typename Step, typename Baseline>
+Pairs median_of_five_pairs(Step step, Baseline baseline) {
+  constexpr int kPairs = 5;
+  std::vector<double> steps, baselines, ratios;
+  Pairs p;
+  for (int i = 0; i < kPairs; ++i) {
+    Run s, b;
+    if (i % 2 == 0) {
+      s = step();
+      b = baseline();
+    } else {
+      b = baseline();
+      s = step();
+    }
+    steps.push_back(s.seconds);
+    baselines.push_back(b.seconds);
+    ratios.push_back(s.seconds / b.seconds);
+    p.step.peak_kib = std::max(p.step.peak_kib, s.peak_kib);
+    p.baseline.peak_kib = std::max(p.baseline.peak_kib, b.peak_kib);
+  }
+  p.step.seconds = median(steps);
+  p.baseline.seconds = median(baselines);
+  p.ratio = median(ratios);
+  return p;
+}
+
 // `timed_listing()` against sort of `lines` into `sorted`, five alternating pairs.
 template <typename TimedListing>
 Paired paired_with_sort(TimedListing timed_listing, const std::string& lines,

@@ -18,45 +18,9 @@
 
 namespace {
 
+using bench::median_of_five_pairs;
+using bench::Pairs;
 using bench::Run;
-
-// Five pairs of runs, the step and the baseline one right after the other, which of them
-// goes first alternating from pair to pair, so that a change in the machine's load falls on
-// both: the median time of each, the median of the five ratios, and the largest peaks.
-struct Pairs {
-  Run step, baseline;
-  double ratio = 0;
-};
-
-template <typename Step, typename Baseline>
-Pairs median_of_five_pairs(Step step, Baseline baseline) {
-  constexpr int kPairs = 5;
-  std::vector<double> steps, baselines, ratios;
-  Pairs p;
-  for (int i = 0; i < kPairs; ++i) {
-    Run s, b;
-    if (i % 2 == 0) {
-      s = step();
-      b = baseline();
-    } else {
-      b = baseline();
-      s = step();
-    }
-    steps.push_back(s.seconds);
-    baselines.push_back(b.seconds);
-    ratios.push_back(s.seconds / b.seconds);
-    p.step.peak_kib = std::max(p.step.peak_kib, s.peak_kib);
-    p.baseline.peak_kib = std::max(p.baseline.peak_kib, b.peak_kib);
-  }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  p.step.seconds = median(steps);
-  p.baseline.seconds = median(baselines);
-  p.ratio = median(ratios);
-  return p;
-}
 
 // Writes a proposal of n rows and the file of its keys, one per line.
 void generate(const std::string& table, const std::string& keys, std::uint32_t n) {
