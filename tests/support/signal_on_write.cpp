@@ -19,18 +19,23 @@ using PwriteFn = ssize_t (*)(int, const void*, size_t, off_t);
 
 bool g_fired = false;
 
-ssize_t write_then_signal(PwriteFn real, int fd, const void* buf, size_t n, off_t offset) {
-  const ssize_t put = real(fd, buf, n, offset);
-  if (g_fired) {
-    if (const char* ms = std::getenv("TARNEVIO_SLOW_WRITE_MS")) ::usleep(1000u * std::atoi(ms));
-    return put;
-  }
+// Sends the two signals, once, when the bytes written hold the marker text.
+void signal_if_marked(const void* buf, size_t n) {
   const char* marker = std::getenv("TARNEVIO_SIGNAL_ON_WRITE");
   if (marker && *marker && ::memmem(buf, n, marker, std::strlen(marker)) != nullptr) {
     g_fired = true;
     ::kill(::getpid(), SIGTERM);
     ::kill(::getpid(), SIGTERM);
   }
+}
+
+ssize_t write_then_signal(PwriteFn real, int fd, const void* buf, size_t n, off_t offset) {
+  const ssize_t put = real(fd, buf, n, offset);
+  if (g_fired) {
+    if (const char* ms = std::getenv("TARNEVIO_SLOW_WRITE_MS")) ::usleep(1000u * std::atoi(ms));
+    return put;
+  }
+  signal_if_marked(buf, n);
   return put;
 }
 
@@ -40,12 +45,7 @@ ssize_t plain_write_then_signal(WriteFn real, int fd, const void* buf, size_t n)
   struct stat st {};
   if (g_fired || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return real(fd, buf, n);
   const ssize_t put = real(fd, buf, n);
-  const char* marker = std::getenv("TARNEVIO_SIGNAL_ON_WRITE");
-  if (marker && *marker && ::memmem(buf, n, marker, std::strlen(marker)) != nullptr) {
-    g_fired = true;
-    ::kill(::getpid(), SIGTERM);
-    ::kill(::getpid(), SIGTERM);
-  }
+  signal_if_marked(buf, n);
   return put;
 }
 
