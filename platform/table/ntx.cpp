@@ -175,8 +175,7 @@ class TreeWriter {
 class TreeReader {
  public:
   TreeReader(const std::string& path, const std::vector<unsigned char>& file, int key_size,
-             int max_keys, std::uint32_t row_count, std::string& keys,
-             std::vector<std::uint32_t>& rows)
+             int max_keys, std::uint32_t row_count, KeyBytes& keys, RowNumbers& rows)
       : path_(path),
         file_(file),
         ks_(static_cast<std::size_t>(key_size)),
@@ -226,7 +225,7 @@ class TreeReader {
     const std::size_t at = keys_.size();
     if (at >= ks_ && std::memcmp(keys_.data() + at - ks_, key, ks_) > 0)
       invalid(path_, cp437("chaves fora de ordem"));
-    keys_.append(reinterpret_cast<const char*>(key), ks_);
+    keys_.insert(keys_.end(), key, key + ks_);
     rows_.push_back(row);
   }
 
@@ -236,8 +235,8 @@ class TreeReader {
   std::uint32_t rows_in_table_;
   std::vector<bool> visited_;
   int leaf_depth_ = -1;
-  std::string& keys_;
-  std::vector<std::uint32_t>& rows_;
+  KeyBytes& keys_;
+  RowNumbers& rows_;
 };
 
 }  // namespace
@@ -585,14 +584,16 @@ std::size_t NtxIndex::find(std::string_view key, std::uint32_t row) const {
 
 void NtxIndex::insert(std::string_view key, std::uint32_t row) {
   const std::size_t pos = upper_position(key, row);
-  keys_.insert(pos * static_cast<std::size_t>(expr_.key_size()), key);
+  keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(pos) * expr_.key_size(), key.begin(),
+               key.end());
   rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(pos), row);
   changed_ = true;
 }
 
 void NtxIndex::erase(std::size_t pos) {
   const auto ks = static_cast<std::size_t>(expr_.key_size());
-  keys_.erase(pos * ks, ks);
+  const auto at = keys_.begin() + static_cast<std::ptrdiff_t>(pos * ks);
+  keys_.erase(at, at + static_cast<std::ptrdiff_t>(ks));
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(pos));
   changed_ = true;
 }
