@@ -21,7 +21,8 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kBlockBytes = 4 * 1024 * 1024;
+// Blocks of rows small enough to stay in the cache while their keys are taken.
+constexpr std::size_t kBlockBytes = 1024 * 1024;
 // The first pass of the radix sort splits the keys into 2048 parts by the top bits of their
 // codes, which keeps the counts and the places being written in the first-level cache;
 // each part is then small enough to be sorted within the cache.
@@ -419,8 +420,11 @@ class Sorter {
   virtual void spread(unsigned t) = 0;
   // Sorts part k.
   virtual void sort(std::size_t k) = 0;
-  // Gives back the keys and row numbers of worker t's share of positions in order.
+  // Gives back the keys of worker t's share of positions in order.
   virtual void decode(unsigned t) = 0;
+  // Once every key is given back: the row numbers of the keys in order, and the memory of
+  // the sort let go.
+  virtual void finish() = 0;
 };
 
 // Keys sorted by a code of W words: a first radix pass by the top bits of the codes,
@@ -510,10 +514,23 @@ class CodeSorter : public Sorter {
   void decode(unsigned t) override {
     // The keys are written over the spare items: the sorted ones are in their own array.
     const auto [from, to] = share(n_, t, workers_);
-    for (std::size_t i = from; i < to; ++i) {
+    for (std::size_t i = from; i < to; ++i)
       code_.decode(code_of<W>(items_[i]), keys_.data() + i * ks_);
-      rows_[i] = items_[i].row;
+  }
+
+  void finish() override {
+    // The row numbers are gathered at the start of the items' own memory (each one before
+    // the item it comes from), so that the items are let go as soon as the numbers are
+    // copied out, before the next sort's are.
+    auto* gathered = reinterpret_cast<std::uint32_t*>(items_.get());
+    for (std::size_t i = 0; i < n_; ++i) {
+      const std::uint32_t row = items_[i].row;
+      gathered[i] = row;
     }
+    rows_.resize(n_);
+    if (n_ > 0) std::memcpy(rows_.data(), gathered, n_ * sizeof(std::uint32_t));
+    items_.reset();
+    own_spare_.reset();
   }
 
  private:
@@ -616,6 +633,7 @@ class WholeSorter : public Sorter {
   void spread(unsigned) override {}
   void sort(std::size_t) override { sort_whole(ks_, keys_, rows_); }
   void decode(unsigned) override {}
+  void finish() override {}
 
  private:
   std::size_t ks_;
@@ -680,10 +698,10 @@ void sort_all(DbfFile& table, const std::vector<KeyExpression>& exprs,
     for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < parts.size();)
       sorters[parts[i].sorter]->sort(parts[i].k);
   });
-  for (RowNumbers* rows : rows_of) rows->resize(n);
   crew.run([&](unsigned t) {
     for (auto& s : sorters) s->decode(t);
   });
+  for (auto& s : sorters) s->finish();
 }
 
 }  // namespace

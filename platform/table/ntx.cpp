@@ -1,6 +1,8 @@
 #include "platform/table/ntx.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/base/blanks.h"
@@ -341,6 +345,21 @@ struct FdCloser {
   }
 };
 
+// Closes the descriptor of a file just replaced under its name. That last close frees the
+// file's blocks, which can wait on the disk for a while: it is done in a thread of its own,
+// which takes no signal, while the program goes on (here, when no thread can be had).
+void let_go_of_replaced(int fd) {
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &old);
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
 bool same_file(int fd, const struct stat& st) {
   struct stat mine {};
   return fd >= 0 && ::fstat(fd, &mine) == 0 && mine.st_dev == st.st_dev && mine.st_ino == st.st_ino;
@@ -404,6 +423,7 @@ std::unique_ptr<NtxIndex> NtxIndex::build(const std::string& path, std::string_v
   if (const int err = lock_existing(path, existing.fd); err != 0) throw_build_error(path, err);
   std::unique_ptr<NtxIndex> index(new NtxIndex(path, -1, std::move(expr)));
   index->fill_and_write(table, existing.fd, sorted);
+  if (existing.fd >= 0) let_go_of_replaced(std::exchange(existing.fd, -1));
   return index;
 }
 
@@ -445,7 +465,7 @@ int NtxIndex::write_whole_file(unsigned update_counter, int owned) {
     return errno;
   if (const int err = put_index_in_place(staged, path_, owned); err != 0) return err;
   // The file held before (the one replaced) is let go; the new one is held from now on.
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) let_go_of_replaced(fd_);
   fd_ = staged.release();
   return 0;
 }
