@@ -21,7 +21,8 @@
 namespace platform {
 namespace {
 
-// Blocks of rows small enough to stay in the cache while their keys are taken.
+// Blocks of rows small enough to stay in the cache while their keys are taken: each worker
+// has one of its own.
 constexpr std::size_t kBlockBytes = 1024 * 1024;
 // The first pass of the radix sort splits the keys into 2048 parts by the top bits of their
 // codes, which keeps the counts and the places being written in the first-level cache;
@@ -220,9 +221,9 @@ class KeyTaker {
 };
 
 // Takes the key of every expression from every row into by_row[e] (sized for every row),
-// reading the table in large blocks: the calling thread reads the next block while the
-// others take the keys of the one read before (alone, it does both in turn). Returns the
-// ranges of the bytes met at each position of each expression's keys.
+// reading the table in blocks: each worker reads and takes the blocks of its own share of
+// the rows. Returns the ranges of the bytes met at each position of each expression's
+// keys. A block that cannot be read throws as the first such block in row order would.
 std::vector<ByteRanges> take_keys(DbfFile& table, const std::vector<KeyExpression>& exprs,
                                   const std::vector<char*>& by_row, Crew& crew) {
   const unsigned workers = crew.size();
@@ -233,31 +234,39 @@ std::vector<ByteRanges> take_keys(DbfFile& table, const std::vector<KeyExpressio
   }
   const auto len = static_cast<std::size_t>(table.row_length());
   const std::uint32_t count = table.row_count();
-  const auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBlockBytes / len));
-  auto rows_from = [&](std::uint32_t first) { return std::min(per_block, count - first + 1); };
-  if (count > 0 && !exprs.empty()) {
-    const std::size_t block_bytes = std::size_t{rows_from(1)} * len;
-    std::unique_ptr<char[]> blocks[2] = {std::unique_ptr<char[]>(new char[block_bytes]),
-                                         std::unique_ptr<char[]>(new char[block_bytes])};
-    table.read_rows(1, rows_from(1), blocks[0].get());
-    const unsigned takers_count = workers > 1 ? workers - 1 : 1;
-    std::size_t k = 0;
-    for (std::uint32_t first = 1; first <= count; ++k) {
-      const std::uint32_t n = rows_from(first);
-      const std::uint32_t next = first + n;
-      const char* block = blocks[k % 2].get();
-      char* following = blocks[(k + 1) % 2].get();
-      crew.run([&](unsigned t) {
-        if (t == 0 && next <= count) table.read_rows(next, rows_from(next), following);
-        if (t == 0 && workers > 1) return;
-        const auto [from, to] = share(n, workers > 1 ? t - 1 : 0, takers_count);
-        for (std::size_t i = from; i < to; ++i)
-          for (KeyTaker& taker : takers[t])
-            taker.take(first + static_cast<std::uint32_t>(i), block + i * len);
-      });
-      first = next;
-    }
+  // A block for every worker at least, however short the rows.
+  const auto per_block = static_cast<std::uint32_t>(std::clamp<std::size_t>(
+      kBlockBytes / len, 1, std::max<std::size_t>(1, (std::size_t{count} + workers - 1) / workers)));
+  const std::size_t blocks = (std::size_t{count} + per_block - 1) / per_block;
+  // The first block of each worker's that could not be read, with its failure.
+  std::vector<std::pair<std::size_t, std::exception_ptr>> failed(workers, {blocks, nullptr});
+  if (blocks > 0 && !exprs.empty()) {
+    crew.run([&](unsigned t) {
+      const auto [first_block, end_block] = share(blocks, t, workers);
+      if (first_block == end_block) return;
+      try {
+        std::unique_ptr<char[]> block(new char[std::size_t{per_block} * len]);
+        for (std::size_t b = first_block; b < end_block; ++b) {
+          const auto first = static_cast<std::uint32_t>(b * per_block + 1);
+          const std::uint32_t n = std::min(per_block, count - first + 1);
+          try {
+            table.read_rows(first, n, block.get());
+          } catch (...) {
+            failed[t] = {b, std::current_exception()};
+            return;
+          }
+          for (std::uint32_t i = 0; i < n; ++i)
+            for (KeyTaker& taker : takers[t]) taker.take(first + i, block.get() + i * len);
+        }
+      } catch (...) {
+        failed[t] = {first_block, std::current_exception()};  // no memory for the block
+      }
+    });
   }
+  const auto first_failure = std::min_element(
+      failed.begin(), failed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (first_failure != failed.end() && first_failure->second)
+    std::rethrow_exception(first_failure->second);
   std::vector<ByteRanges> ranges(exprs.size());
   for (std::size_t e = 0; e < exprs.size(); ++e) {
     const auto ks = static_cast<std::size_t>(exprs[e].key_size());

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/failures.h"
+#include "tests/support/table_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace platform {
@@ -177,6 +179,34 @@ TEST(SortedKeys, SeveralKeysFromOnePassAsEachAlone) {
     SCOPED_TRACE(rows);
     expect_several_as_each_alone(rows);
   }
+}
+
+// Rows without their mark in two places of a large table, in the shares of different
+// threads: the keys cannot be taken, the error names the first of them, and the table is
+// never written again.
+TEST(SortedKeys, RowsWithoutTheirMarkStopTheBuildAtTheFirstOfThem) {
+  TempFolder dir;
+  std::vector<std::string> keys, rows;
+  for (std::uint32_t i = 0; i < 120000; ++i) keys.push_back(std::to_string(10000 + i % 90000));
+  write_rows(dir.file("K.DBF"), 5, keys, rows);
+  {
+    std::string bytes = testing_support::read_file(dir.file("K.DBF"));
+    const DbfHeader header = parse_dbf_header(bytes, bytes.size(), "K");
+    for (std::uint32_t bad : {100000u, 30000u})
+      bytes[header.header_length + (bad - 1) * static_cast<std::size_t>(header.row_length)] = 'X';
+    testing_support::write_file(dir.file("K.DBF"), bytes);
+  }
+  auto file = DbfFile::open_exclusive(dir.file("K.DBF"));
+  const KeyExpression expr = KeyExpression::parse("a", file->columns());
+  KeyBytes sorted;
+  RowNumbers numbers;
+  try {
+    sorted_keys(*file, expr, sorted, numbers);
+    ADD_FAILURE() << "keys taken from a damaged table";
+  } catch (const TableError& e) {
+    EXPECT_NE(std::string(e.what()).find("linha 30000 "), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(file->write_row(1, rows[0].data()), TableError);
 }
 
 void expect_several_as_each_alone(std::uint32_t rows) {
