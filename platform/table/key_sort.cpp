@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -61,6 +63,33 @@ std::uint32_t load_be32(const unsigned char* p) {
 std::pair<std::size_t, std::size_t> share(std::size_t n, unsigned t, unsigned workers) {
   return {n * t / workers, n * (t + 1) / workers};
 }
+
+// Memory for `count` T, taken from the system and given back to it when it goes, so that
+// none of it stays with the allocator (nor with the thread that took it). The elements are
+// not initialised.
+template <class T>
+class SystemBuffer {
+ public:
+  explicit SystemBuffer(std::size_t count) : bytes_(std::max<std::size_t>(1, count * sizeof(T))) {
+    void* p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<T*>(p);
+  }
+  ~SystemBuffer() { reset(); }
+  SystemBuffer(const SystemBuffer&) = delete;
+  SystemBuffer& operator=(const SystemBuffer&) = delete;
+
+  T* get() const { return data_; }
+  T& operator[](std::size_t i) const { return data_[i]; }
+  void reset() {
+    if (data_) ::munmap(data_, bytes_);
+    data_ = nullptr;
+  }
+
+ private:
+  std::size_t bytes_;
+  T* data_ = nullptr;
+};
 
 // Threads that run one job at a time, each knowing its own number: the calling thread is
 // number 0, the others are helpers started once, with every signal blocked (signals stay
@@ -245,7 +274,7 @@ std::vector<ByteRanges> take_keys(DbfFile& table, const std::vector<KeyExpressio
       const auto [first_block, end_block] = share(blocks, t, workers);
       if (first_block == end_block) return;
       try {
-        std::unique_ptr<char[]> block(new char[std::size_t{per_block} * len]);
+        const SystemBuffer<char> block(std::size_t{per_block} * len);
         for (std::size_t b = first_block; b < end_block; ++b) {
           const auto first = static_cast<std::uint32_t>(b * per_block + 1);
           const std::uint32_t n = std::min(per_block, count - first + 1);
@@ -454,14 +483,14 @@ class CodeSorter : public Sorter {
         workers_(workers),
         top_(std::min(code.bits(), kTopBits)),
         shift_(code.bits() - top_),
-        items_(new Item<W>[n]),
+        items_(n),
         counts_(workers * kTopParts, 0) {
     if (ks >= sizeof(Item<W>)) {
       // Memory from operator new, holding nothing that is read again until overwritten.
       spare_ = reinterpret_cast<Item<W>*>(keys.data());
     } else {
-      own_spare_.reset(new Item<W>[n]);
-      spare_ = own_spare_.get();
+      own_spare_ = std::make_unique<SystemBuffer<Item<W>>>(n);
+      spare_ = own_spare_->get();
     }
   }
 
@@ -549,8 +578,8 @@ class CodeSorter : public Sorter {
   RowNumbers& rows_;
   unsigned workers_;
   int top_, shift_;  // the bits of the first pass, and the bits below them
-  std::unique_ptr<Item<W>[]> items_;
-  std::unique_ptr<Item<W>[]> own_spare_;
+  SystemBuffer<Item<W>> items_;
+  std::unique_ptr<SystemBuffer<Item<W>>> own_spare_;
   Item<W>* spare_;
   // Per worker and part: the items of the worker's share in the part, then where the next
   // of them goes.
