@@ -460,9 +460,11 @@ class Sorter {
   virtual void sort(std::size_t k) = 0;
   // Gives back the keys of worker t's share of positions in order.
   virtual void decode(unsigned t) = 0;
-  // Once every key is given back: the row numbers of the keys in order, and the memory of
-  // the sort let go.
-  virtual void finish() = 0;
+  // Once every key is given back and the row numbers are sized: the row numbers of worker
+  // t's share of positions.
+  virtual void give_rows(unsigned t) = 0;
+  // Lets go of the memory of the sort.
+  virtual void let_go() = 0;
 };
 
 // Keys sorted by a code of W words: a first radix pass by the top bits of the codes,
@@ -556,17 +558,12 @@ class CodeSorter : public Sorter {
       code_.decode(code_of<W>(items_[i]), keys_.data() + i * ks_);
   }
 
-  void finish() override {
-    // The row numbers are gathered at the start of the items' own memory (each one before
-    // the item it comes from), so that the items are let go as soon as the numbers are
-    // copied out, before the next sort's are.
-    auto* gathered = reinterpret_cast<std::uint32_t*>(items_.get());
-    for (std::size_t i = 0; i < n_; ++i) {
-      const std::uint32_t row = items_[i].row;
-      gathered[i] = row;
-    }
-    rows_.resize(n_);
-    if (n_ > 0) std::memcpy(rows_.data(), gathered, n_ * sizeof(std::uint32_t));
+  void give_rows(unsigned t) override {
+    const auto [from, to] = share(n_, t, workers_);
+    for (std::size_t i = from; i < to; ++i) rows_[i] = items_[i].row;
+  }
+
+  void let_go() override {
     items_.reset();
     own_spare_.reset();
   }
@@ -671,7 +668,8 @@ class WholeSorter : public Sorter {
   void spread(unsigned) override {}
   void sort(std::size_t) override { sort_whole(ks_, keys_, rows_); }
   void decode(unsigned) override {}
-  void finish() override {}
+  void give_rows(unsigned) override {}
+  void let_go() override {}
 
  private:
   std::size_t ks_;
@@ -739,7 +737,13 @@ void sort_all(DbfFile& table, const std::vector<KeyExpression>& exprs,
   crew.run([&](unsigned t) {
     for (auto& s : sorters) s->decode(t);
   });
-  for (auto& s : sorters) s->finish();
+  // One sort at a time: its row numbers given, then its memory let go before the next
+  // one's row numbers take theirs.
+  for (std::size_t e = 0; e < sorters.size(); ++e) {
+    rows_of[e]->resize(n);
+    crew.run([&](unsigned t) { sorters[e]->give_rows(t); });
+    sorters[e]->let_go();
+  }
 }
 
 }  // namespace
