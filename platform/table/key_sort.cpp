@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -81,6 +82,14 @@ class SystemBuffer {
 
   T* get() const { return data_; }
   T& operator[](std::size_t i) const { return data_[i]; }
+  // Gives back to the system all but the pages that hold the first `bytes` bytes.
+  void keep_front(std::size_t bytes) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t kept = std::max(page, (bytes + page - 1) / page * page);
+    if (!data_ || kept >= bytes_) return;
+    ::munmap(reinterpret_cast<char*>(data_) + kept, bytes_ - kept);
+    bytes_ = kept;
+  }
   void reset() {
     if (data_) ::munmap(data_, bytes_);
     data_ = nullptr;
@@ -460,11 +469,9 @@ class Sorter {
   virtual void sort(std::size_t k) = 0;
   // Gives back the keys of worker t's share of positions in order.
   virtual void decode(unsigned t) = 0;
-  // Once every key is given back and the row numbers are sized: the row numbers of worker
-  // t's share of positions.
-  virtual void give_rows(unsigned t) = 0;
-  // Lets go of the memory of the sort.
-  virtual void let_go() = 0;
+  // Once every key is given back: the row numbers of the keys in order, and the memory of
+  // the sort let go.
+  virtual void finish() = 0;
 };
 
 // Keys sorted by a code of W words: a first radix pass by the top bits of the codes,
@@ -558,14 +565,20 @@ class CodeSorter : public Sorter {
       code_.decode(code_of<W>(items_[i]), keys_.data() + i * ks_);
   }
 
-  void give_rows(unsigned t) override {
-    const auto [from, to] = share(n_, t, workers_);
-    for (std::size_t i = from; i < to; ++i) rows_[i] = items_[i].row;
-  }
-
-  void let_go() override {
-    items_.reset();
+  void finish() override {
+    // The row numbers are gathered at the start of the items' own memory (each one before
+    // the item it comes from), whose other pages go before the numbers are copied out: the
+    // row numbers are never held with all of the items.
+    auto* gathered = reinterpret_cast<std::uint32_t*>(items_.get());
+    for (std::size_t i = 0; i < n_; ++i) {
+      const std::uint32_t row = items_[i].row;
+      gathered[i] = row;
+    }
     own_spare_.reset();
+    items_.keep_front(n_ * sizeof(std::uint32_t));
+    rows_.resize(n_);
+    if (n_ > 0) std::memcpy(rows_.data(), gathered, n_ * sizeof(std::uint32_t));
+    items_.reset();
   }
 
  private:
@@ -668,8 +681,7 @@ class WholeSorter : public Sorter {
   void spread(unsigned) override {}
   void sort(std::size_t) override { sort_whole(ks_, keys_, rows_); }
   void decode(unsigned) override {}
-  void give_rows(unsigned) override {}
-  void let_go() override {}
+  void finish() override {}
 
  private:
   std::size_t ks_;
@@ -737,13 +749,7 @@ void sort_all(DbfFile& table, const std::vector<KeyExpression>& exprs,
   crew.run([&](unsigned t) {
     for (auto& s : sorters) s->decode(t);
   });
-  // One sort at a time: its row numbers given, then its memory let go before the next
-  // one's row numbers take theirs.
-  for (std::size_t e = 0; e < sorters.size(); ++e) {
-    rows_of[e]->resize(n);
-    crew.run([&](unsigned t) { sorters[e]->give_rows(t); });
-    sorters[e]->let_go();
-  }
+  for (auto& s : sorters) s->finish();
 }
 
 }  // namespace
