@@ -23,13 +23,15 @@ std::atomic<bool> g_fired{false};
 
 // Waits (a few seconds at most) until no SIGTERM waits to be taken: one sent from a thread
 // that blocks it (a background writer) is taken by another thread a little later, and a
-// second one sent meanwhile would merge with it.
+// second one sent meanwhile would merge with it. A moment more lets its handler run where
+// it runs late (under a thread sanitizer).
 void wait_until_taken() {
   for (int i = 0; i < 20000; ++i) {
     sigset_t pending;
-    if (::sigpending(&pending) != 0 || !sigismember(&pending, SIGTERM)) return;
+    if (::sigpending(&pending) != 0 || !sigismember(&pending, SIGTERM)) break;
     ::usleep(100);
   }
+  ::usleep(20000);
 }
 
 // Sends the two signals, once, when the bytes written hold the marker text.
