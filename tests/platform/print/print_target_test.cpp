@@ -232,6 +232,10 @@ TEST(PrintTarget, TheWriterThreadBlocksEverySignalAndEndsWithTheListing) {
     SCOPED_TRACE(static_cast<int>(kind));
     TempFolder folder;
     Target t(folder, kind);
+    // A first listing, so that threads of the test's own runtime (a sanitizer's) have
+    // started before the count.
+    put_lines(*t.target, listing_bytes(3000));
+    t.target->end_listing();
     const std::string self = std::to_string(::getpid());
     const unsigned long long caller_mask = blocked_signals(self);
     const std::set<std::string> before = tasks();
