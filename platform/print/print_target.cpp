@@ -18,7 +18,9 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+// Large enough that the writer's thread, woken once per buffer, is done with the last one
+// well before the next is full, even when it is slow to be woken on a busy machine.
+constexpr std::size_t kBufferSize = 256 * 1024;
 
 [[noreturn]] void fail(const std::string& shown, const std::string& reason) {
   throw CreateError(cp437("Nao foi possível imprimir em ") + shown + ": " + reason + ".");

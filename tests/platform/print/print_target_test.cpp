@@ -84,7 +84,7 @@ void put_lines(PrintTarget& t, const std::string& bytes) {
 }
 
 TEST(PrintTarget, AListingOfManyBuffersArrivesByteForByteInOrder) {
-  const std::string bytes = listing_bytes(40000);  // about 2.3 MB: some 35 buffers
+  const std::string bytes = listing_bytes(40000);  // about 2.3 MB: many buffers
   for (const Kind kind : kKinds) {
     SCOPED_TRACE(static_cast<int>(kind));
     TempFolder folder;
@@ -107,13 +107,13 @@ TEST(PrintTarget, AListingOfManyBuffersArrivesByteForByteInOrder) {
 // later flush_if_full() or by end_listing(), naming the target; once the cause is gone, the
 // same call again (Retry) delivers every byte in order.
 TEST(PrintTarget, AFailedWriteIsReportedLaterAndRetryLosesNothing) {
-  const std::string bytes = listing_bytes(12000);  // about 650 KB
+  const std::string bytes = listing_bytes(30000);  // about 1.7 MB
   struct Case {
     const char* what;
     std::size_t limit;
     bool at_end;  // the failure comes at end_listing()
   } const cases[] = {
-      {"a buffer in the middle", 300000, false},
+      {"a buffer in the middle", 600000, false},
       {"the last bytes", bytes.size() - 100, true},
   };
   for (const Kind kind : kKinds) {
@@ -153,7 +153,7 @@ TEST(PrintTarget, AFailedWriteIsReportedLaterAndRetryLosesNothing) {
 // target after it: a print job starts afresh, a listing file is removed and the older file
 // of its name stays as it was.
 TEST(PrintTarget, DiscardLeavesNoWriteInFlight) {
-  const std::string bytes = listing_bytes(12000);
+  const std::string bytes = listing_bytes(30000);
   {
     TempFolder folder;
     Target t(folder, Kind::kCommand);
@@ -186,7 +186,7 @@ TEST(PrintTarget, DiscardLeavesNoWriteInFlight) {
     ASSERT_GE(reader, 0);
     ::fcntl(reader, F_SETFL, 0);
     std::unique_ptr<PrintTarget> t = open_print_target(fifo, "SAIDA", false);
-    const std::string handed(200000, 'h');  // more than the pipe holds
+    const std::string handed(600000, 'h');  // a full buffer, more than the pipe holds
     t->put(handed);
     t->flush_if_full();
     t->put("dropped");
@@ -234,12 +234,12 @@ TEST(PrintTarget, TheWriterThreadBlocksEverySignalAndEndsWithTheListing) {
     Target t(folder, kind);
     // A first listing, so that threads of the test's own runtime (a sanitizer's) have
     // started before the count.
-    put_lines(*t.target, listing_bytes(3000));
+    put_lines(*t.target, listing_bytes(10000));
     t.target->end_listing();
     const std::string self = std::to_string(::getpid());
     const unsigned long long caller_mask = blocked_signals(self);
     const std::set<std::string> before = tasks();
-    put_lines(*t.target, listing_bytes(3000));
+    put_lines(*t.target, listing_bytes(10000));
     std::set<std::string> added;
     for (const std::string& id : tasks())
       if (!before.count(id)) added.insert(id);
