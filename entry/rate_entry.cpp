@@ -1,5 +1,9 @@
 #include "entry/rate_entry.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,27 +20,48 @@ std::string misfit_message(const platform::Column& bdin) {
   return "B.D.I. nao cabe na coluna BDIN da proposta (ate " + column_limit_text(bdin) + ")!!!!";
 }
 
-// The value of a column's text, remembered for the first few texts met: a rate column
-// holds few distinct texts (a rate per group), so the number rule runs about once per text
-// rather than once per row.
-class NumberMemo {
+// The result of the work on a column's text, remembered for the first few texts met: a
+// rate column holds few distinct texts (a rate per group), so the work (the number rule)
+// runs about once per text rather than once per row. Texts of up to eight bytes, as a rate
+// column's are, are told apart as one word each.
+template <class T>
+class TextMemo {
  public:
-  double operator()(std::string_view text) {
-    for (const Entry& e : seen_)
-      if (e.text == text) return e.value;
-    const double value = platform::text_to_number(text);
-    if (seen_.size() < kMost) seen_.push_back({std::string(text), value});
-    return value;
+  template <class Work>
+  T operator()(std::string_view text, const Work& work) {
+    if (text.size() <= sizeof(std::uint64_t)) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data(), text.size());
+      for (std::size_t i = 0; i < short_count_; ++i)
+        if (short_[i].word == word && short_[i].size == text.size()) return short_[i].result;
+      T result = work(text);
+      if (short_count_ < kMost) short_[short_count_++] = {word, text.size(), result};
+      return result;
+    }
+    for (const Long& e : long_)
+      if (e.text == text) return e.result;
+    T result = work(text);
+    if (long_.size() < kMost) long_.push_back({std::string(text), result});
+    return result;
   }
 
  private:
   static constexpr std::size_t kMost = 16;
-  struct Entry {
-    std::string text;
-    double value;
+  struct Short {
+    std::uint64_t word;
+    std::size_t size;
+    T result;
   };
-  std::vector<Entry> seen_;
+  struct Long {
+    std::string text;
+    T result;
+  };
+  std::array<Short, kMost> short_{};
+  std::size_t short_count_ = 0;
+  std::vector<Long> long_;
 };
+
+double number_of(std::string_view text) { return platform::text_to_number(text); }
 
 }  // namespace
 
@@ -44,12 +69,15 @@ RateGroups scan_rate_groups(platform::Table& table) {
   RateGroups groups;
   const platform::Column& bdi = table.column_or_throw("BDI");
   const platform::Column& bdin = table.column_or_throw("BDIN");
-  NumberMemo bdi_value, bdin_value;
+  TextMemo<double> bdi_value, bdin_value;
   const std::uint32_t run = table.rows_per_run();
   for (std::uint64_t first = 1; first <= table.row_count(); first += run) {
     table.visit_rows(static_cast<std::uint32_t>(first), run, [&](std::string_view row) {
-      groups.take_row(bdi_value(platform::Table::column_in(row, bdi)),
-                      bdin_value(platform::Table::column_in(row, bdin)));
+      // Once the three groups are founded no later row founds one: the rows are still
+      // read to the end (and their marks checked), nothing more taken from them.
+      if (groups.all_collected()) return;
+      groups.take_row(bdi_value(platform::Table::column_in(row, bdi), number_of),
+                      bdin_value(platform::Table::column_in(row, bdin), number_of));
     });
   }
   table.go_to(table.row_count() + 1);
@@ -94,9 +122,11 @@ void write_rates(platform::Runtime& rt, platform::Table& table, const RateGroups
   // row boundary, as a single row was before: no write ends inside a row. The rate of a
   // group is formatted once per run; a failed run is tried again whole.
   const platform::Column& bdi = table.column_or_throw("BDI");
-  NumberMemo bdi_value;
+  // The new rate of a row follows from its BDI text alone, remembered per text.
+  TextMemo<std::optional<double>> rate_of_text;
+  auto rate_for_text = [&](std::string_view text) { return groups.rate_for(number_of(text)); };
   auto rate_for_row = [&](std::string_view row) {
-    return groups.rate_for(bdi_value(platform::Table::column_in(row, bdi)));
+    return rate_of_text(platform::Table::column_in(row, bdi), rate_for_text);
   };
   const std::uint32_t run = table.rows_per_run();
   for (std::uint64_t first = 1; first <= table.row_count(); first += run) {

@@ -23,6 +23,11 @@ struct RateGroups {
   // under the shared grouping rule (tables/overhead_rates.h).
   void take_row(double bdi, double bdin);
 
+  // Whether all three groups are founded: no later row founds one then.
+  bool all_collected() const {
+    return group[0].collected && group[1].collected && group[2].collected;
+  }
+
   // Whether the prompt of group i (0 to 2) is shown: group 1 always, the others when their
   // old rate is not 0.
   bool asked(int i) const { return i == 0 || group[static_cast<size_t>(i)].old_rate != 0; }

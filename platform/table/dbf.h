@@ -27,6 +27,7 @@
 // number of rows, kept in step with every write through this object.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -113,7 +114,8 @@ class DbfFile {
   // Row n (1 to row_count) into `out` (row_length bytes). Throws TableError on failure
   // and for a row without its mark, after which every write throws TableError.
   void read_row(std::uint32_t n, char* out);
-  // `count` rows from row `first` in one read, into `out`.
+  // `count` rows from row `first` in one read, into `out`. Several threads may read rows
+  // at once, while nothing else is done with the table.
   void read_rows(std::uint32_t first, std::uint32_t count, char* out);
   // Reads ahead the rows that a walk in an index order is about to visit: `rows` in the
   // order of the walk, scattered over the file. They are fetched in one pass in row order,
@@ -163,7 +165,9 @@ class DbfFile {
   DbfHeader header_;
   Clock clock_;
   bool changed_ = false;
-  bool damaged_ = false;  // a row read without its mark: nothing more is written
+  // A row read without its mark: nothing more is written. Set by read_rows(), which may
+  // run in several threads at once.
+  std::atomic<bool> damaged_{false};
   // The file opened, which the name must still stand for when a row is written.
   struct FileIdentity {
     std::uint64_t device = 0, inode = 0;

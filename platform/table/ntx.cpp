@@ -1,6 +1,8 @@
 #include "platform/table/ntx.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/base/blanks.h"
@@ -175,8 +179,7 @@ class TreeWriter {
 class TreeReader {
  public:
   TreeReader(const std::string& path, const std::vector<unsigned char>& file, int key_size,
-             int max_keys, std::uint32_t row_count, std::string& keys,
-             std::vector<std::uint32_t>& rows)
+             int max_keys, std::uint32_t row_count, KeyBytes& keys, RowNumbers& rows)
       : path_(path),
         file_(file),
         ks_(static_cast<std::size_t>(key_size)),
@@ -226,7 +229,7 @@ class TreeReader {
     const std::size_t at = keys_.size();
     if (at >= ks_ && std::memcmp(keys_.data() + at - ks_, key, ks_) > 0)
       invalid(path_, cp437("chaves fora de ordem"));
-    keys_.append(reinterpret_cast<const char*>(key), ks_);
+    keys_.insert(keys_.end(), key, key + ks_);
     rows_.push_back(row);
   }
 
@@ -236,8 +239,8 @@ class TreeReader {
   std::uint32_t rows_in_table_;
   std::vector<bool> visited_;
   int leaf_depth_ = -1;
-  std::string& keys_;
-  std::vector<std::uint32_t>& rows_;
+  KeyBytes& keys_;
+  RowNumbers& rows_;
 };
 
 }  // namespace
@@ -342,6 +345,21 @@ struct FdCloser {
   }
 };
 
+// Closes the descriptor of a file just replaced under its name. That last close frees the
+// file's blocks, which can wait on the disk for a while: it is done in a thread of its own,
+// which takes no signal, while the program goes on (here, when no thread can be had).
+void let_go_of_replaced(int fd) {
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &old);
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
 bool same_file(int fd, const struct stat& st) {
   struct stat mine {};
   return fd >= 0 && ::fstat(fd, &mine) == 0 && mine.st_dev == st.st_dev && mine.st_ino == st.st_ino;
@@ -405,6 +423,7 @@ std::unique_ptr<NtxIndex> NtxIndex::build(const std::string& path, std::string_v
   if (const int err = lock_existing(path, existing.fd); err != 0) throw_build_error(path, err);
   std::unique_ptr<NtxIndex> index(new NtxIndex(path, -1, std::move(expr)));
   index->fill_and_write(table, existing.fd, sorted);
+  if (existing.fd >= 0) let_go_of_replaced(std::exchange(existing.fd, -1));
   return index;
 }
 
@@ -446,7 +465,7 @@ int NtxIndex::write_whole_file(unsigned update_counter, int owned) {
     return errno;
   if (const int err = put_index_in_place(staged, path_, owned); err != 0) return err;
   // The file held before (the one replaced) is let go; the new one is held from now on.
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) let_go_of_replaced(fd_);
   fd_ = staged.release();
   return 0;
 }
@@ -585,14 +604,16 @@ std::size_t NtxIndex::find(std::string_view key, std::uint32_t row) const {
 
 void NtxIndex::insert(std::string_view key, std::uint32_t row) {
   const std::size_t pos = upper_position(key, row);
-  keys_.insert(pos * static_cast<std::size_t>(expr_.key_size()), key);
+  keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(pos) * expr_.key_size(), key.begin(),
+               key.end());
   rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(pos), row);
   changed_ = true;
 }
 
 void NtxIndex::erase(std::size_t pos) {
   const auto ks = static_cast<std::size_t>(expr_.key_size());
-  keys_.erase(pos * ks, ks);
+  const auto at = keys_.begin() + static_cast<std::ptrdiff_t>(pos * ks);
+  keys_.erase(at, at + static_cast<std::ptrdiff_t>(ks));
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(pos));
   changed_ = true;
 }

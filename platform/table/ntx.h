@@ -14,8 +14,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/table/dbf.h"
@@ -23,6 +26,31 @@
 namespace platform {
 
 struct SortedKeys;
+
+// An allocator whose vectors leave the elements they grow by as they come, not zero-filled:
+// the buffers of an index's keys and row numbers are sized and then written whole.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <class U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// The keys of an index one after the other (key_size bytes each), and their row numbers.
+using KeyBytes = std::vector<char, UninitializedAllocator<char>>;
+using RowNumbers = std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>>;
 
 // A key text such as "orcamento+nordem+composicao": column names joined by "+", in any
 // case, with blanks around them allowed. Character, numeric, float and date columns may
@@ -114,8 +142,8 @@ class NtxIndex {
   const KeyExpression& expression() const { return expr_; }
   std::size_t size() const { return rows_.size(); }
   std::string_view key_at(std::size_t pos) const {
-    return std::string_view(keys_).substr(pos * static_cast<std::size_t>(expr_.key_size()),
-                                          static_cast<std::size_t>(expr_.key_size()));
+    const auto ks = static_cast<std::size_t>(expr_.key_size());
+    return std::string_view(keys_.data() + pos * ks, ks);
   }
   std::uint32_t row_at(std::size_t pos) const { return rows_[pos]; }
 
@@ -147,8 +175,8 @@ class NtxIndex {
   std::string path_;
   int fd_ = -1;
   KeyExpression expr_;
-  std::string keys_;                 // size() keys of key_size bytes, in order
-  std::vector<std::uint32_t> rows_;  // their row numbers
+  KeyBytes keys_;     // size() keys of key_size bytes, in order
+  RowNumbers rows_;   // their row numbers
   unsigned update_counter_ = 1;
   bool changed_ = false;
 };
