@@ -412,44 +412,63 @@ double fixed_value(double value, int width, int decimals) {
   return text_to_number(format_fixed(value, width, decimals));
 }
 
-double text_to_number(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool minus = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
-  // The number is the run of digits with at most one point from here, read in place. Up to
-  // 15 digits (every numeric column) it is their whole number divided by 10^decimals, one
-  // division of two exact doubles: the nearest double to the text, as an exact reading
-  // gives it.
-  const size_t start = i;
-  const char* const bytes = text.data();
-  const size_t size = text.size();
-  std::uint64_t whole = 0;
-  size_t count = 0;                       // digits read
-  size_t point = std::string_view::npos;  // digits read before the point
-  for (; i < size; ++i) {
-    const auto digit = static_cast<unsigned>(bytes[i] - '0');
-    if (digit <= 9) {
-      whole = whole * 10 + digit;
-      ++count;
-    } else if (bytes[i] == '.' && point == std::string_view::npos) {
-      point = count;
-    } else {
-      break;
-    }
+namespace {
+
+// The first byte of [p, end) that is not a blank (end when all are): eight bytes at a time
+// while eight are left.
+const char* skip_blanks(const char* p, const char* end) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    word ^= 0x2020202020202020ull;  // blanks become 0
+    if (word != 0) return p + __builtin_ctzll(word) / 8;
   }
-  const bool digits = count > 0;
-  const size_t decimals = point == std::string_view::npos ? 0 : count - point;
-  const bool significant_fit = count <= 15;
-  if (!digits) return 0;
+#endif
+  while (p < end && *p == ' ') ++p;
+  return p;
+}
+
+}  // namespace
+
+double text_to_number(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  p = skip_blanks(p, end);
+  bool minus = false;
+  if (p < end && (*p == '+' || *p == '-')) minus = *p++ == '-';
+  // The number is the run of digits with at most one point from here, read in place: the
+  // digits before the point, then those after it. Up to 15 digits (every numeric column) it
+  // is their whole number divided by 10^decimals, one division of two exact doubles: the
+  // nearest double to the text, as an exact reading gives it.
+  const char* const start = p;
+  std::uint64_t whole = 0;
+  unsigned digit;
+  while (p < end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+    whole = whole * 10 + digit;
+    ++p;
+  }
+  std::size_t count = static_cast<std::size_t>(p - start);  // digits read
+  std::size_t decimals = 0;
+  if (p < end && *p == '.') {
+    const char* const first_decimal = ++p;
+    while (p < end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+      whole = whole * 10 + digit;
+      ++p;
+    }
+    decimals = static_cast<std::size_t>(p - first_decimal);
+    count += decimals;
+  }
+  if (count == 0) return 0;
   double v = 0;
-  if (significant_fit) {
+  if (count <= 15) {
+    if (whole == 0) return 0.0;
     v = static_cast<double>(whole) / kExactPow10[decimals];
   } else {
     // from_chars, not strtod: the reading must not follow the locale's decimal mark.
-    std::from_chars(text.data() + start, text.data() + i, v, std::chars_format::fixed);
+    std::from_chars(start, p, v, std::chars_format::fixed);
+    if (v == 0) return 0.0;
   }
-  if (v == 0) return 0.0;
   return minus ? -v : v;
 }
 
