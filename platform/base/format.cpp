@@ -144,11 +144,12 @@ bool quick_units(double magnitude, int decimals, std::uint64_t& units) {
   if (decimals > 22) return false;
   const double scaled = magnitude * kExactPow10[decimals];
   if (!(scaled < 1e15)) return false;
-  const auto whole = static_cast<std::uint64_t>(scaled);
+  // Below 10^15 the signed conversions, single instructions, give the same numbers.
+  const auto whole = static_cast<std::int64_t>(scaled);
   const double rest = scaled - static_cast<double>(whole);  // exact
   const double margin = 1e-12 * (scaled > 1 ? scaled : 1);
   if (std::fabs(rest - 0.5) <= margin) return false;
-  units = whole + (rest > 0.5 ? 1 : 0);
+  units = static_cast<std::uint64_t>(whole) + (rest > 0.5 ? 1 : 0);
   return true;
 }
 
@@ -404,7 +405,8 @@ double fixed_value(double value, int width, int decimals) {
       if (room >= 1 &&
           (room + d >= 15 || units < static_cast<std::uint64_t>(kExactPow10[room + d]))) {
         if (units == 0) return 0.0;
-        const double magnitude = static_cast<double>(units) / kExactPow10[d];
+        const double magnitude =
+            static_cast<double>(static_cast<std::int64_t>(units)) / kExactPow10[d];
         return sign ? -magnitude : magnitude;
       }
     }
@@ -463,7 +465,8 @@ double text_to_number(std::string_view text) {
   double v = 0;
   if (count <= 15) {
     if (whole == 0) return 0.0;
-    v = static_cast<double>(whole) / kExactPow10[decimals];
+    // Below 10^15: the signed conversion, a single instruction, gives the same double.
+    v = static_cast<double>(static_cast<std::int64_t>(whole)) / kExactPow10[decimals];
   } else {
     // from_chars, not strtod: the reading must not follow the locale's decimal mark.
     std::from_chars(start, p, v, std::chars_format::fixed);

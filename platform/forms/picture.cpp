@@ -105,11 +105,17 @@ constexpr std::uint64_t kPowers[] = {1ull,
                                      100000000000000ull,
                                      1000000000000000ull};
 
-// Blanks in out[0, count): eight at a time, the last eight overlapping.
+// Blanks in out[0, count): eight (or four) at a time, the last ones overlapping.
 void blank(char* out, std::size_t count) {
   constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
   if (count < 8) {
-    std::memset(out, ' ', count);
+    if (count < 4) {
+      if (count == 0) return;
+      out[0] = out[count / 2] = out[count - 1] = ' ';  // one to three of them
+    } else {
+      std::memcpy(out, &kBlanks, 4);
+      std::memcpy(out + count - 4, &kBlanks, 4);
+    }
     return;
   }
   for (std::size_t i = 0; i + 8 < count; i += 8) std::memcpy(out + i, &kBlanks, 8);

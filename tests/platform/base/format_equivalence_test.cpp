@@ -344,6 +344,11 @@ TEST(FormatFixedEquivalence, PicturesAtTheEdgesOfTheirLayout) {
       NumericPicture::parse("@E #,###"),
       NumericPicture::parse("9,999,999.9"),
       NumericPicture::parse("###,###,###,###,###,###,###.##"),
+      NumericPicture::parse("##.##"),
+      NumericPicture::parse("@E 9,999.99"),
+      NumericPicture::parse("99,999.99"),
+      NumericPicture::parse("@E 999,999.99"),
+      NumericPicture::parse("#,###,###.##"),
       NumericPicture::parse("##,##.##"),   // groups of two: the template walk
       NumericPicture::parse("R$ ###.##"),  // a literal: the template walk
       NumericPicture::parse(".##"),        // no integer position
@@ -352,8 +357,13 @@ TEST(FormatFixedEquivalence, PicturesAtTheEdgesOfTheirLayout) {
   auto check = [&](double v) {
     for (const NumericPicture& p : pictures) {
       const std::string expected = reference_picture(v, p);
-      const std::string text = format_picture(v, p);
-      if (text != expected && ++differing <= 20)
+      // Written over other bytes, between two guards: every position written, none past.
+      std::string room(static_cast<size_t>(p.width()) + 16, '@');
+      format_picture_to(v, p, room.data() + 8);
+      const std::string text = room.substr(8, static_cast<size_t>(p.width()));
+      const bool guards = room.find_first_not_of('@', 8 + text.size()) == std::string::npos &&
+                          room.substr(0, 8) == "@@@@@@@@";
+      if ((text != expected || !guards) && ++differing <= 20)
         ADD_FAILURE() << std::hexfloat << v << std::defaultfloat << " (" << v << ") under \""
                       << p.layout << "\": \"" << text << "\", expected \"" << expected << "\"";
     }
@@ -363,9 +373,8 @@ TEST(FormatFixedEquivalence, PicturesAtTheEdgesOfTheirLayout) {
   for (double v : {-0.0, double{INFINITY}, -double{INFINITY}, std::nan("")}) check(v);
   EXPECT_EQ(differing, 0);
   // The quick layout is taken by the plain templates only.
-  EXPECT_TRUE(pictures[0].grouped && pictures[2].grouped && pictures[3].grouped &&
-              pictures[6].grouped && pictures[7].grouped);
-  EXPECT_FALSE(pictures[9].grouped || pictures[10].grouped || pictures[11].grouped);
+  for (int i = 0; i < 14; ++i) EXPECT_TRUE(pictures[i].grouped) << pictures[i].layout;
+  EXPECT_FALSE(pictures[14].grouped || pictures[15].grouped || pictures[16].grouped);
 }
 
 }  // namespace
