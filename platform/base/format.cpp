@@ -128,30 +128,8 @@ void split_digits(std::uint64_t v, std::uint8_t* out) {
 
 // --- the quick path ---
 
-// 10^k as a double, exact, for k from 0 to 22.
-constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The magnitude of the text's digits as a whole number of units of its last decimal (12345
-// for 123.45 at 2 decimals) by one multiplication, when the rule surely rounds it the same
-// way: the magnitude times 10^decimals below 10^15 and not within a relative 10^-12 of a
-// half unit. The rule's 16 significant digits and the multiplication each move the product
-// by less than 10^-15 of it, so outside that margin both round to the same whole number and
-// no dropped part can be the rule's 4 followed by 9s. False otherwise: the exact steps
-// decide.
-bool quick_units(double magnitude, int decimals, std::uint64_t& units) {
-  if (decimals > 22) return false;
-  const double scaled = magnitude * kExactPow10[decimals];
-  if (!(scaled < 1e15)) return false;
-  // Below 10^15 the signed conversions, single instructions, give the same numbers.
-  const auto whole = static_cast<std::int64_t>(scaled);
-  const double rest = scaled - static_cast<double>(whole);  // exact
-  const double margin = 1e-12 * (scaled > 1 ? scaled : 1);
-  if (std::fabs(rest - 0.5) <= margin) return false;
-  units = static_cast<std::uint64_t>(whole) + (rest > 0.5 ? 1 : 0);
-  return true;
-}
+using format_detail::kExactPow10;
+using format_detail::quick_units;
 
 int digits_right(std::uint64_t v, int at_least, char* end) {
   // Two digits at a time from a table of the hundred pairs.
@@ -385,32 +363,7 @@ int write_digits_right(std::uint64_t v, int at_least, char* end) {
   return digits_right(v, at_least, end);
 }
 
-bool quick_fixed_units(double value, int decimals, std::uint64_t& units) {
-  return std::isfinite(value) && quick_units(std::fabs(value), decimals < 0 ? 0 : decimals, units);
-}
-
-double fixed_value(double value, int width, int decimals) {
-  const int d = decimals < 0 ? 0 : decimals;
-  if (width > 0 && std::isfinite(value)) {
-    const long long positions = integer_positions(width, d);
-    std::uint64_t units = 0;
-    // The quick text is the sign, digits and point only: read back, it is the nearest
-    // double to units / 10^d, which one division of two exact doubles gives.
-    if (positions >= 0 && quick_units(std::fabs(value), d, units)) {
-      // Integer digits (at least the 0) and sign fit the positions when a position is left
-      // after the sign and the units stay below 10^(that room + d); units has at most 15
-      // digits.
-      const bool sign = std::signbit(value) && units != 0;
-      const long long room = positions - (sign ? 1 : 0);
-      if (room >= 1 &&
-          (room + d >= 15 || units < static_cast<std::uint64_t>(kExactPow10[room + d]))) {
-        if (units == 0) return 0.0;
-        const double magnitude =
-            static_cast<double>(static_cast<std::int64_t>(units)) / kExactPow10[d];
-        return sign ? -magnitude : magnitude;
-      }
-    }
-  }
+double format_detail::fixed_value_by_text(double value, int width, int decimals) {
   return text_to_number(format_fixed(value, width, decimals));
 }
 
