@@ -291,16 +291,17 @@ std::string format_picture(double value, const NumericPicture& p) {
   return out;
 }
 
-void format_picture_to(double value, const NumericPicture& p, char* out) {
-  // The value under the fixed-width rule with one position more than the digit positions
-  // for the sign, then its digits laid out in the template.
+namespace {
+
+// format_picture_to for any picture and value: the value under the fixed-width rule with one
+// position more than the digit positions for the sign, then its digits laid out in the
+// template. Out of line, so that the quick case keeps a small frame.
+[[gnu::noinline]] void format_picture_general(double value, const NumericPicture& p, char* out) {
   const int d = p.decimals;
   const auto width = static_cast<size_t>(p.integer_digits + (d > 0 ? d + 1 : 0) + 1);
   // Mostly the rule's digits come straight from its quick path, without its text.
   std::uint64_t units = 0;
   if (d <= 22 && quick_fixed_units(value, d, units)) {
-    if (d == 2 && p.grouped && lay_out_cents(p, units, std::signbit(value) && units != 0, out))
-      return;
     char digits[24];  // units, right-aligned, with at least d + 1 digits
     const int n = write_digits_right(units, d + 1, digits + sizeof digits);
     const char* first = digits + sizeof digits - n;
@@ -347,6 +348,17 @@ void format_picture_to(double value, const NumericPicture& p, char* out) {
     }
   }
   p.lay_out_to(negative, {integer, int_len}, {decimal, dec_len}, out);
+}
+
+}  // namespace
+
+void format_picture_to(double value, const NumericPicture& p, char* out) {
+  // Mostly an amount of cents under a plain picture: placed straight from the rule's units.
+  std::uint64_t units = 0;
+  if (p.decimals == 2 && p.grouped && quick_fixed_units(value, 2, units) &&
+      lay_out_cents(p, units, std::signbit(value) && units != 0, out))
+    return;
+  format_picture_general(value, p, out);
 }
 
 namespace {
