@@ -26,10 +26,19 @@ class LineNumbers {
  public:
   // The value under the picture. Throws std::length_error when the room is full (the
   // listings' lines need a fraction of it).
-  std::string_view add(double value, const platform::NumericPicture& picture);
+  std::string_view add(double value, const platform::NumericPicture& picture) {
+    const auto width = static_cast<std::size_t>(picture.width());
+    if (width > room_.size() - used_) full();
+    char* out = room_.data() + used_;
+    platform::format_picture_to(value, picture, out);
+    used_ += width;
+    return {out, width};
+  }
   void clear() { used_ = 0; }
 
  private:
+  [[noreturn]] static void full();
+
   std::array<char, 256> room_;
   std::size_t used_ = 0;
 };

@@ -128,29 +128,8 @@ void split_digits(std::uint64_t v, std::uint8_t* out) {
 
 // --- the quick path ---
 
-// 10^k as a double, exact, for k from 0 to 22.
-constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The magnitude of the text's digits as a whole number of units of its last decimal (12345
-// for 123.45 at 2 decimals) by one multiplication, when the rule surely rounds it the same
-// way: the magnitude times 10^decimals below 10^15 and not within a relative 10^-12 of a
-// half unit. The rule's 16 significant digits and the multiplication each move the product
-// by less than 10^-15 of it, so outside that margin both round to the same whole number and
-// no dropped part can be the rule's 4 followed by 9s. False otherwise: the exact steps
-// decide.
-bool quick_units(double magnitude, int decimals, std::uint64_t& units) {
-  if (decimals > 22) return false;
-  const double scaled = magnitude * kExactPow10[decimals];
-  if (!(scaled < 1e15)) return false;
-  const auto whole = static_cast<std::uint64_t>(scaled);
-  const double rest = scaled - static_cast<double>(whole);  // exact
-  const double margin = 1e-12 * (scaled > 1 ? scaled : 1);
-  if (std::fabs(rest - 0.5) <= margin) return false;
-  units = whole + (rest > 0.5 ? 1 : 0);
-  return true;
-}
+using format_detail::kExactPow10;
+using format_detail::quick_units;
 
 int digits_right(std::uint64_t v, int at_least, char* end) {
   // Two digits at a time from a table of the hundred pairs.
@@ -384,72 +363,68 @@ int write_digits_right(std::uint64_t v, int at_least, char* end) {
   return digits_right(v, at_least, end);
 }
 
-bool quick_fixed_units(double value, int decimals, std::uint64_t& units) {
-  return std::isfinite(value) && quick_units(std::fabs(value), decimals < 0 ? 0 : decimals, units);
-}
-
-double fixed_value(double value, int width, int decimals) {
-  const int d = decimals < 0 ? 0 : decimals;
-  if (width > 0 && std::isfinite(value)) {
-    const long long positions = integer_positions(width, d);
-    std::uint64_t units = 0;
-    // The quick text is the sign, digits and point only: read back, it is the nearest
-    // double to units / 10^d, which one division of two exact doubles gives.
-    if (positions >= 0 && quick_units(std::fabs(value), d, units)) {
-      // Integer digits (at least the 0) and sign fit the positions when a position is left
-      // after the sign and the units stay below 10^(that room + d); units has at most 15
-      // digits.
-      const bool sign = std::signbit(value) && units != 0;
-      const long long room = positions - (sign ? 1 : 0);
-      if (room >= 1 &&
-          (room + d >= 15 || units < static_cast<std::uint64_t>(kExactPow10[room + d]))) {
-        if (units == 0) return 0.0;
-        const double magnitude = static_cast<double>(units) / kExactPow10[d];
-        return sign ? -magnitude : magnitude;
-      }
-    }
-  }
+double format_detail::fixed_value_by_text(double value, int width, int decimals) {
   return text_to_number(format_fixed(value, width, decimals));
 }
 
-double text_to_number(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool minus = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
-  // The number is the run of digits with at most one point from here, read in place. Up to
-  // 15 digits (every numeric column) it is their whole number divided by 10^decimals, one
-  // division of two exact doubles: the nearest double to the text, as an exact reading
-  // gives it.
-  const size_t start = i;
-  const char* const bytes = text.data();
-  const size_t size = text.size();
-  std::uint64_t whole = 0;
-  size_t count = 0;                       // digits read
-  size_t point = std::string_view::npos;  // digits read before the point
-  for (; i < size; ++i) {
-    const auto digit = static_cast<unsigned>(bytes[i] - '0');
-    if (digit <= 9) {
-      whole = whole * 10 + digit;
-      ++count;
-    } else if (bytes[i] == '.' && point == std::string_view::npos) {
-      point = count;
-    } else {
-      break;
-    }
+namespace {
+
+// The first byte of [p, end) that is not a blank (end when all are): eight bytes at a time
+// while eight are left.
+const char* skip_blanks(const char* p, const char* end) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    word ^= 0x2020202020202020ull;  // blanks become 0
+    if (word != 0) return p + __builtin_ctzll(word) / 8;
   }
-  const bool digits = count > 0;
-  const size_t decimals = point == std::string_view::npos ? 0 : count - point;
-  const bool significant_fit = count <= 15;
-  if (!digits) return 0;
+#endif
+  while (p < end && *p == ' ') ++p;
+  return p;
+}
+
+}  // namespace
+
+double text_to_number(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  p = skip_blanks(p, end);
+  bool minus = false;
+  if (p < end && (*p == '+' || *p == '-')) minus = *p++ == '-';
+  // The number is the run of digits with at most one point from here, read in place: the
+  // digits before the point, then those after it. Up to 15 digits (every numeric column) it
+  // is their whole number divided by 10^decimals, one division of two exact doubles: the
+  // nearest double to the text, as an exact reading gives it.
+  const char* const start = p;
+  std::uint64_t whole = 0;
+  unsigned digit;
+  while (p < end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+    whole = whole * 10 + digit;
+    ++p;
+  }
+  std::size_t count = static_cast<std::size_t>(p - start);  // digits read
+  std::size_t decimals = 0;
+  if (p < end && *p == '.') {
+    const char* const first_decimal = ++p;
+    while (p < end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+      whole = whole * 10 + digit;
+      ++p;
+    }
+    decimals = static_cast<std::size_t>(p - first_decimal);
+    count += decimals;
+  }
+  if (count == 0) return 0;
   double v = 0;
-  if (significant_fit) {
-    v = static_cast<double>(whole) / kExactPow10[decimals];
+  if (count <= 15) {
+    if (whole == 0) return 0.0;
+    // Below 10^15: the signed conversion, a single instruction, gives the same double.
+    v = static_cast<double>(static_cast<std::int64_t>(whole)) / kExactPow10[decimals];
   } else {
     // from_chars, not strtod: the reading must not follow the locale's decimal mark.
-    std::from_chars(text.data() + start, text.data() + i, v, std::chars_format::fixed);
+    std::from_chars(start, p, v, std::chars_format::fixed);
+    if (v == 0) return 0.0;
   }
-  if (v == 0) return 0.0;
   return minus ? -v : v;
 }
 

@@ -28,6 +28,141 @@ namespace {
 
 bool is_digit_position(char c) { return c == '9' || c == '#'; }
 
+// Whether the template has the plain shape of NumericPicture::grouped.
+bool grouped_shape(std::string_view layout, std::size_t point) {
+  std::size_t run = 0;  // digit positions since the last separator, read from the point
+  for (std::size_t i = point; i-- > 0;) {
+    const char c = layout[i];
+    if (is_digit_position(c)) {
+      if (++run > 3) return false;
+    } else if (c == ',' && run == 3) {
+      run = 0;
+    } else {
+      return false;
+    }
+  }
+  if (run == 0) return false;
+  for (std::size_t j = point + 1; j < layout.size(); ++j)
+    if (!is_digit_position(layout[j])) return false;
+  return true;
+}
+
+// The integer digits (`count` of them, without leading zeros; "0" for a value below 1) and
+// the decimals of a number under a grouped picture whose digits and sign fit its integer
+// positions, into out[0, width()): what lay_out_to gives for them, placed a group at a
+// time from the point leftwards.
+void lay_out_grouped(const NumericPicture& p, bool negative, const char* integer, int count,
+                     const char* decimal, char* out) {
+  const std::size_t point = p.point;
+  std::memset(out, ' ', point);
+  char* q = out + point;
+  const char* s = integer + count;
+  const char separator = p.decimal_comma ? '.' : ',';
+  int left = count;
+  while (left > 3) {
+    q -= 3;
+    s -= 3;
+    std::memcpy(q, s, 3);
+    *--q = separator;
+    left -= 3;
+  }
+  q -= left;
+  for (int i = 0; i < left; ++i) q[i] = integer[i];
+  if (negative) q[-1] = '-';
+  if (point < p.layout.size()) {
+    out[point] = p.decimal_comma ? ',' : '.';
+    std::memcpy(out + point + 1, decimal, static_cast<std::size_t>(p.decimals));
+  }
+}
+
+// The three digits of each number below 1000, in four bytes each (the last unused).
+struct Triples {
+  char text[1000][4];
+  constexpr Triples() : text{} {
+    for (int v = 0; v < 1000; ++v) {
+      text[v][0] = static_cast<char>('0' + v / 100);
+      text[v][1] = static_cast<char>('0' + v / 10 % 10);
+      text[v][2] = static_cast<char>('0' + v % 10);
+    }
+  }
+};
+constexpr Triples kTriples;
+
+constexpr std::uint64_t kPowers[] = {1ull,
+                                     10ull,
+                                     100ull,
+                                     1000ull,
+                                     10000ull,
+                                     100000ull,
+                                     1000000ull,
+                                     10000000ull,
+                                     100000000ull,
+                                     1000000000ull,
+                                     10000000000ull,
+                                     100000000000ull,
+                                     1000000000000ull,
+                                     10000000000000ull,
+                                     100000000000000ull,
+                                     1000000000000000ull};
+
+// Blanks in out[0, count): eight (or four) at a time, the last ones overlapping.
+void blank(char* out, std::size_t count) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  if (count < 8) {
+    if (count < 4) {
+      if (count == 0) return;
+      out[0] = out[count / 2] = out[count - 1] = ' ';  // one to three of them
+    } else {
+      std::memcpy(out, &kBlanks, 4);
+      std::memcpy(out + count - 4, &kBlanks, 4);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i + 8 < count; i += 8) std::memcpy(out + i, &kBlanks, 8);
+  std::memcpy(out + count - 8, &kBlanks, 8);
+}
+
+// The number of `units` cents (below 10^15) under a grouped picture of 2 decimals, into
+// out[0, width()), straight from the number, a group of three digits at a time: what
+// lay_out_grouped gives for its digits. False, writing nothing, when digits and sign do not
+// fit the integer positions.
+bool lay_out_cents(const NumericPicture& p, std::uint64_t units, bool negative, char* out) {
+  std::uint64_t whole = units / 100;
+  const auto cents = static_cast<unsigned>(units % 100);
+  const int room = p.integer_digits - (negative ? 1 : 0);
+  if (room < 1 || (room < 15 && whole >= kPowers[room])) return false;
+  // The picture in locals: `out` may alias any byte, so members would be read again after
+  // every write.
+  const std::size_t point = p.point;
+  const bool comma = p.decimal_comma;
+  blank(out, point);
+  out[point] = comma ? ',' : '.';
+  out[point + 1] = static_cast<char>('0' + cents / 10);
+  out[point + 2] = static_cast<char>('0' + cents % 10);
+  char* q = out + point;
+  const char separator = comma ? '.' : ',';
+  while (whole >= 1000) {
+    const auto group = static_cast<unsigned>(whole % 1000);
+    whole /= 1000;
+    q -= 3;
+    std::memcpy(q, kTriples.text[group], 3);
+    *--q = separator;
+  }
+  const auto top = static_cast<unsigned>(whole);
+  const char* const digits = kTriples.text[top];
+  if (top >= 100) {
+    q -= 3;
+    std::memcpy(q, digits, 3);
+  } else if (top >= 10) {
+    q -= 2;
+    std::memcpy(q, digits + 1, 2);
+  } else {
+    *--q = digits[2];
+  }
+  if (negative) q[-1] = '-';
+  return true;
+}
+
 }  // namespace
 
 NumericPicture NumericPicture::parse(std::string_view picture) {
@@ -48,6 +183,7 @@ NumericPicture NumericPicture::parse(std::string_view picture) {
     const char c = p.layout[i];
     p.blank_integer.push_back(is_digit_position(c) || c == ',' ? ' ' : c);
   }
+  p.grouped = grouped_shape(p.layout, p.point);
   return p;
 }
 
@@ -155,9 +291,12 @@ std::string format_picture(double value, const NumericPicture& p) {
   return out;
 }
 
-void format_picture_to(double value, const NumericPicture& p, char* out) {
-  // The value under the fixed-width rule with one position more than the digit positions
-  // for the sign, then its digits laid out in the template.
+namespace {
+
+// format_picture_to for any picture and value: the value under the fixed-width rule with one
+// position more than the digit positions for the sign, then its digits laid out in the
+// template. Out of line, so that the quick case keeps a small frame.
+[[gnu::noinline]] void format_picture_general(double value, const NumericPicture& p, char* out) {
   const int d = p.decimals;
   const auto width = static_cast<size_t>(p.integer_digits + (d > 0 ? d + 1 : 0) + 1);
   // Mostly the rule's digits come straight from its quick path, without its text.
@@ -168,7 +307,13 @@ void format_picture_to(double value, const NumericPicture& p, char* out) {
     const char* first = digits + sizeof digits - n;
     const bool negative = std::signbit(value) && units != 0;
     const int int_digits = n - d;
-    if (int_digits + (negative ? 1 : 0) <= p.integer_digits + 1) {
+    const int lead = int_digits + (negative ? 1 : 0);
+    if (lead <= p.integer_digits + 1) {
+      if (p.grouped) {
+        if (lead > p.integer_digits) return p.overflow_to(out);
+        lay_out_grouped(p, negative, first, int_digits, first + int_digits, out);
+        return;
+      }
       p.lay_out_to(negative, {first, static_cast<size_t>(int_digits)},
                    {first + int_digits, static_cast<size_t>(d)}, out);
       return;
@@ -203,6 +348,17 @@ void format_picture_to(double value, const NumericPicture& p, char* out) {
     }
   }
   p.lay_out_to(negative, {integer, int_len}, {decimal, dec_len}, out);
+}
+
+}  // namespace
+
+void format_picture_to(double value, const NumericPicture& p, char* out) {
+  // Mostly an amount of cents under a plain picture: placed straight from the rule's units.
+  std::uint64_t units = 0;
+  if (p.decimals == 2 && p.grouped && quick_fixed_units(value, 2, units) &&
+      lay_out_cents(p, units, std::signbit(value) && units != 0, out))
+    return;
+  format_picture_general(value, p, out);
 }
 
 namespace {

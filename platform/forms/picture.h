@@ -35,6 +35,11 @@ struct NumericPicture {
   // digit in it (digit positions and separators blank, literals as they stand).
   std::size_t point = 0;
   std::string blank_integer;
+  // Whether the template is the plain shape that format_picture_to places with a few
+  // stores: before the point, at least one digit position and groups of three digit
+  // positions split by single separators, counted from the point (the leftmost group of
+  // one to three); after it, digit positions only.
+  bool grouped = false;
 
   static NumericPicture parse(std::string_view picture);
 

@@ -225,6 +225,54 @@ TEST(TextToNumberEquivalence, NearestDoubleOfEveryColumnText) {
   EXPECT_EQ(differing, 0);
 }
 
+// The reading rule written out plainly: blanks, a sign, the run of digits with at most one
+// point; that prefix read by strtod (no other character of it can mislead strtod), 0 with no
+// digit, never a negative zero.
+double reference_reading(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const size_t from = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool digit = false, point = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      digit = true;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digit) return 0.0;
+  const double v = parse(text.substr(from, i - from));
+  return v == 0 ? 0.0 : v;
+}
+
+// Texts of numeric columns and their near misses: blanks by the word and in the bytes after
+// the last whole word, signs, points, 15 and 16 digits, and what stops the reading.
+TEST(TextToNumberEquivalence, ColumnShapesAndWhatStopsTheReading) {
+  std::vector<std::string> texts = {
+      "", " ", "        ", "                ", "       -", "        +", "-", "+", ".", "-.",
+      "        .", "12.", "-12.", ".5", "-.5", "        .25", "0", "-0", "-0.00", "   -0.00",
+      "+0.01", "0.00", "           0.00", "1.2.3", "12a", "12 34", "- 5", "-- 5", "+-5",
+      "***", "**********.**", "1e5", "12.5  ", "   12.50   ", " 1,5", "\t12", "12\x80" "34",
+      "999999999999999", "9999999999999.99", "-99999999999.99", ".999999999999999",
+      "9999999999999999", "1234567890123456.5", "0.0000000000000001", "000000000000000012.5",
+      "       99999.99", "        99999.99", "         99999.99", "-9007199254740993",
+      "9007199254740993.0", "123456789012345678901234567890"};
+  // Every count of leading blanks up to 20 before a few numbers, at widths from 1 to 24.
+  for (const char* number : {"7", "-7", "22.50", "-1234.56", "999999999999.99", "+3.5", "."})
+    for (int blanks = 0; blanks <= 20; ++blanks) texts.push_back(std::string(blanks, ' ') + number);
+  long differing = 0;
+  for (const std::string& text : texts) {
+    const double expected = reference_reading(text);
+    const double read = text_to_number(text);
+    if (std::memcmp(&expected, &read, sizeof read) != 0 && ++differing <= 20)
+      ADD_FAILURE() << '"' << text << "\": " << read << ", expected " << expected;
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 // A number under a picture as its first form built it: the reference text of the rule with
 // one position for the sign, its digits split at the point and laid out in the template.
 std::string reference_picture(double value, const NumericPicture& p) {
@@ -266,6 +314,67 @@ TEST(FormatFixedEquivalence, NumbersUnderPicturesAsTheRuleLaysThemOut) {
     }
   }
   EXPECT_EQ(differing, 0);
+}
+
+// Values at the edges of each picture's quick layout: zero and its negative, half cents and
+// their neighbours, every group boundary, the widest values that fit with and without a
+// sign and the first that give asterisks, values of more than 15 digits; under the listings'
+// pictures, other plain ones, and ones with literals or irregular groups that keep the
+// template walk.
+TEST(FormatFixedEquivalence, PicturesAtTheEdgesOfTheirLayout) {
+  std::vector<Case> cases;
+  for (double v : {0.0, 0.004, 0.005, 0.0049999, 0.015, 0.025, 0.125, 0.995, 1.0, 9.995,
+                   99.995, 999.995, 2.675, 1.005, 22.5, 1e15, 1e15 - 1, 9.999999999999999e14,
+                   1e16, 123456789012345678.0, 1e22, 1e300, 5e-324})
+    add_with_neighbours(cases, v, 2);
+  for (int k = 0; k <= 18; ++k) {
+    const double p = std::pow(10.0, k);
+    // Around each power of ten: the widest two-decimal value below it, the power, the half
+    // cents either side.
+    for (double v : {p, p - 0.01, p - 0.005, p + 0.005, p - 0.001, p - 1, 1.5 * p})
+      add_with_neighbours(cases, v, 2);
+  }
+  const NumericPicture pictures[] = {
+      NumericPicture::parse("@E ###,###,###,###,###.##"),
+      NumericPicture::parse("@E ###,###,###,###.##"),
+      NumericPicture::parse("@E ##,###,###.##"),
+      NumericPicture::parse("@E ###.##"),
+      NumericPicture::parse("999,999,999,999.99"),
+      NumericPicture::parse("#.##"),
+      NumericPicture::parse("@E #,###"),
+      NumericPicture::parse("9,999,999.9"),
+      NumericPicture::parse("###,###,###,###,###,###,###.##"),
+      NumericPicture::parse("##.##"),
+      NumericPicture::parse("@E 9,999.99"),
+      NumericPicture::parse("99,999.99"),
+      NumericPicture::parse("@E 999,999.99"),
+      NumericPicture::parse("#,###,###.##"),
+      NumericPicture::parse("##,##.##"),   // groups of two: the template walk
+      NumericPicture::parse("R$ ###.##"),  // a literal: the template walk
+      NumericPicture::parse(".##"),        // no integer position
+  };
+  long differing = 0;
+  auto check = [&](double v) {
+    for (const NumericPicture& p : pictures) {
+      const std::string expected = reference_picture(v, p);
+      // Written over other bytes, between two guards: every position written, none past.
+      std::string room(static_cast<size_t>(p.width()) + 16, '@');
+      format_picture_to(v, p, room.data() + 8);
+      const std::string text = room.substr(8, static_cast<size_t>(p.width()));
+      const bool guards = room.find_first_not_of('@', 8 + text.size()) == std::string::npos &&
+                          room.substr(0, 8) == "@@@@@@@@";
+      if ((text != expected || !guards) && ++differing <= 20)
+        ADD_FAILURE() << std::hexfloat << v << std::defaultfloat << " (" << v << ") under \""
+                      << p.layout << "\": \"" << text << "\", expected \"" << expected << "\"";
+    }
+  };
+  for (const Case& c : cases)
+    for (double v : {c.value, -c.value}) check(v);
+  for (double v : {-0.0, double{INFINITY}, -double{INFINITY}, std::nan("")}) check(v);
+  EXPECT_EQ(differing, 0);
+  // The quick layout is taken by the plain templates only.
+  for (int i = 0; i < 14; ++i) EXPECT_TRUE(pictures[i].grouped) << pictures[i].layout;
+  EXPECT_FALSE(pictures[14].grouped || pictures[15].grouped || pictures[16].grouped);
 }
 
 }  // namespace
