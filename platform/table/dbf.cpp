@@ -38,8 +38,29 @@ constexpr std::size_t kWindowBytes = 4 * 1024 * 1024;
 // kRunsPerRead runs, each in its own slots, in one read.
 constexpr std::uint64_t kRunBytes = 4096;
 constexpr std::size_t kRunsPerRead = 128;
+// Rows that come mostly in long runs (at least kRowsPerLongRun rows a run on average) are
+// kept a megabyte at a time rather than the whole room: read in a few reads all the same,
+// they are then still in the processor's cache when the walk comes to them.
+constexpr std::size_t kRunBatchBytes = std::size_t{1} << 20;
+constexpr std::size_t kRowsPerLongRun = 16;
 // A window is worth its mapping when it holds at least one wanted run per this many pages.
 constexpr std::size_t kPagesPerWindowRun = 8;
+
+// A run of rows kept by read_ahead() in one number: its first row << 32, its length less
+// one, and its first slot. A row has at least two bytes (the mark and a column), so every
+// slot fits; a longer run is kept as several.
+constexpr int kSlotBits = 21;
+constexpr std::uint64_t kSlotMask = (std::uint64_t{1} << kSlotBits) - 1;
+constexpr std::uint64_t kLongestRun = std::uint64_t{1} << (32 - kSlotBits);
+static_assert(kAheadBytes / 2 <= kSlotMask + 1);
+
+std::uint64_t make_run(std::uint64_t first_row, std::size_t slot) { return first_row << 32 | slot; }
+std::uint64_t run_first(std::uint64_t run) { return run >> 32; }
+std::size_t run_slot(std::uint64_t run) { return static_cast<std::size_t>(run & kSlotMask); }
+std::size_t run_rows(std::uint64_t run) {
+  return static_cast<std::size_t>((run >> kSlotBits) & (kLongestRun - 1)) + 1;
+}
+std::uint64_t run_end(std::uint64_t run) { return run_first(run) + run_rows(run); }
 
 unsigned u8(std::string_view b, std::size_t at) { return static_cast<unsigned char>(b[at]); }
 unsigned u16(std::string_view b, std::size_t at) { return u8(b, at) | (u8(b, at + 1) << 8); }
@@ -389,8 +410,6 @@ void DbfFile::close() {
   cache_count_ = 0;
   ahead_rows_.clear();
   ahead_rows_.shrink_to_fit();
-  run_length_.clear();
-  run_length_.shrink_to_fit();
   ahead_sorted_.clear();
   ahead_sorted_.shrink_to_fit();
   spare_.clear();
@@ -430,10 +449,6 @@ std::size_t DbfFile::ahead_capacity() const {
   return std::max<std::size_t>(1, kAheadBytes / static_cast<std::size_t>(header_.row_length));
 }
 
-std::uint64_t DbfFile::run_end(std::uint64_t run) const {
-  return (run >> 32) + run_length_[run & 0xFFFFFFFF];
-}
-
 std::size_t DbfFile::first_run_ending_after(std::uint32_t n) const {
   // The runs are in ascending order of their first rows and their ends never fall.
   return static_cast<std::size_t>(
@@ -445,8 +460,8 @@ std::size_t DbfFile::first_run_ending_after(std::uint32_t n) const {
 std::size_t DbfFile::ahead_slot(std::uint32_t n) const {
   if (ahead_next_ < ahead_count_ && ahead_rows_[ahead_next_] == n) return ahead_next_;
   const std::size_t i = first_run_ending_after(n);
-  if (i == ahead_sorted_.size() || (ahead_sorted_[i] >> 32) > n) return ahead_count_;
-  return static_cast<std::size_t>((ahead_sorted_[i] & 0xFFFFFFFF) + (n - (ahead_sorted_[i] >> 32)));
+  if (i == ahead_sorted_.size() || run_first(ahead_sorted_[i]) > n) return ahead_count_;
+  return run_slot(ahead_sorted_[i]) + static_cast<std::size_t>(n - run_first(ahead_sorted_[i]));
 }
 
 void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
@@ -459,29 +474,27 @@ void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
   if (!ahead_) {
     ahead_.reset(new char[capacity * len]);
     ahead_rows_.resize(capacity);
-    run_length_.resize(capacity);
     ahead_sorted_.reserve(capacity);
     spare_.reserve(capacity);
     pieces_.reserve(capacity);
   }
   // The rows in slots in the walk's order, taken as runs: rows that follow each other in
   // the file in consecutive slots. Rows stored in index order make long runs.
+  const std::size_t run_batch = std::max<std::size_t>(1, kRunBatchBytes / len);
   bool in_order = true;  // each run begins at or after the end of the one before
   std::uint64_t last_end = 0;
-  std::size_t head = 0;
   for (std::size_t i = 0; i < count && ahead_count_ < capacity; ++i) {
     const std::uint32_t n = rows[i];
     if (n < 1 || n > header_.row_count) continue;
-    if (ahead_count_ > 0 && std::uint64_t{ahead_rows_[ahead_count_ - 1]} + 1 == n) {
-      ++run_length_[head];
+    if (n == last_end && run_rows(ahead_sorted_.back()) < kLongestRun) {
+      ahead_sorted_.back() += std::uint64_t{1} << kSlotBits;
     } else {
-      if (ahead_count_ > 0) last_end = run_end(ahead_sorted_.back());
       if (n < last_end) in_order = false;
-      head = ahead_count_;
-      run_length_[head] = 1;
-      ahead_sorted_.push_back(std::uint64_t{n} << 32 | head);
+      ahead_sorted_.push_back(make_run(n, ahead_count_));
     }
+    last_end = std::uint64_t{n} + 1;
     ahead_rows_[ahead_count_++] = n;
+    if (ahead_count_ == run_batch && ahead_sorted_.size() * kRowsPerLongRun <= ahead_count_) break;
   }
   if (!in_order) {
     sort_by_row(ahead_sorted_, spare_, header_.row_count);
@@ -492,10 +505,8 @@ void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
       ends_rise = run_end(ahead_sorted_[i]) >= run_end(ahead_sorted_[i - 1]);
     if (!ends_rise) {
       ahead_sorted_.clear();
-      for (std::size_t slot = 0; slot < ahead_count_; ++slot) {
-        run_length_[slot] = 1;
-        ahead_sorted_.push_back(std::uint64_t{ahead_rows_[slot]} << 32 | slot);
-      }
+      for (std::size_t slot = 0; slot < ahead_count_; ++slot)
+        ahead_sorted_.push_back(make_run(ahead_rows_[slot], slot));
       sort_by_row(ahead_sorted_, spare_, header_.row_count);
     }
   }
@@ -506,14 +517,14 @@ void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
   for (std::size_t i = 0; i < ahead_sorted_.size();) {
     std::size_t end = i + 1;
     while (end < ahead_sorted_.size() && end - i < kRunsPerRead &&
-           (ahead_sorted_[end] >> 32) == run_end(ahead_sorted_[end - 1]))
+           run_first(ahead_sorted_[end]) == run_end(ahead_sorted_[end - 1]))
       ++end;
-    const std::uint64_t bytes = (run_end(ahead_sorted_[end - 1]) - (ahead_sorted_[i] >> 32)) * len;
+    const std::uint64_t bytes =
+        (run_end(ahead_sorted_[end - 1]) - run_first(ahead_sorted_[i])) * len;
     if (bytes >= kRunBytes)
       read_runs(i, end);
     else
-      scattered.insert(scattered.end(), ahead_sorted_.begin() + static_cast<std::ptrdiff_t>(i),
-                       ahead_sorted_.begin() + static_cast<std::ptrdiff_t>(end));
+      for (; i < end; ++i) scattered.push_back(ahead_sorted_[i]);
     i = end;
   }
   // Windows of the file from the page of a run to the last run that ends within the
@@ -524,7 +535,7 @@ void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
   };
   const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
   for (std::size_t i = 0; i < scattered.size();) {
-    const std::uint64_t base = offset_of(scattered[i] >> 32) / page * page;
+    const std::uint64_t base = offset_of(run_first(scattered[i])) / page * page;
     std::size_t end = i + 1;
     while (end < scattered.size() && offset_of(run_end(scattered[end])) - base <= kWindowBytes)
       ++end;
@@ -537,13 +548,12 @@ void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
   // The rows left out are read one by one when asked for.
   std::size_t kept = 0;
   for (const std::uint64_t run : ahead_sorted_)
-    if (ahead_rows_[run & 0xFFFFFFFF] != 0) ahead_sorted_[kept++] = run;
+    if (ahead_rows_[run_slot(run)] != 0) ahead_sorted_[kept++] = run;
   ahead_sorted_.resize(kept);
 }
 
 void DbfFile::leave_out(std::uint64_t run) {
-  const std::size_t slot = run & 0xFFFFFFFF;
-  std::fill_n(ahead_rows_.begin() + static_cast<std::ptrdiff_t>(slot), run_length_[slot], 0u);
+  std::fill_n(ahead_rows_.begin() + static_cast<std::ptrdiff_t>(run_slot(run)), run_rows(run), 0u);
 }
 
 void DbfFile::read_runs(std::size_t from, std::size_t to) {
@@ -551,11 +561,11 @@ void DbfFile::read_runs(std::size_t from, std::size_t to) {
   iovec parts[kRunsPerRead];
   int count = 0;
   for (std::size_t i = from; i < to; ++i) {
-    const std::size_t slot = ahead_sorted_[i] & 0xFFFFFFFF;
-    parts[count++] = {ahead_.get() + slot * len, run_length_[slot] * len};
+    parts[count++] = {ahead_.get() + run_slot(ahead_sorted_[i]) * len,
+                      run_rows(ahead_sorted_[i]) * len};
   }
-  const std::uint64_t at =
-      static_cast<std::uint64_t>(header_.header_length) + ((ahead_sorted_[from] >> 32) - 1) * len;
+  const std::uint64_t at = static_cast<std::uint64_t>(header_.header_length) +
+                           (run_first(ahead_sorted_[from]) - 1) * len;
   if (read_parts(fd_, parts, count, at)) return;
   // A file cut short: each run read alone, and those that cannot be are left out.
   fetch_by_reads(ahead_sorted_.data() + from, to - from);
@@ -572,11 +582,11 @@ bool DbfFile::fetch_window(const std::uint64_t* runs, std::size_t count, std::ui
   const auto len = static_cast<std::size_t>(header_.row_length);
   pieces_.clear();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t slot = runs[i] & 0xFFFFFFFF;
+    char* to = ahead_.get() + run_slot(runs[i]) * len;
     const std::uint64_t at =
-        static_cast<std::uint64_t>(header_.header_length) + ((runs[i] >> 32) - 1) * len - base;
-    for (std::size_t k = 0; k < run_length_[slot]; ++k)
-      pieces_.push_back({ahead_.get() + (slot + k) * len, at + k * len});
+        static_cast<std::uint64_t>(header_.header_length) + (run_first(runs[i]) - 1) * len - base;
+    for (std::size_t k = 0, rows = run_rows(runs[i]); k < rows; ++k)
+      pieces_.push_back({to + k * len, at + k * len});
   }
   // A file shortened by another process after the check above is read the ordinary way,
   // where a row that is gone is a failure for the error dialog.
@@ -589,9 +599,9 @@ bool DbfFile::fetch_window(const std::uint64_t* runs, std::size_t count, std::ui
 void DbfFile::fetch_by_reads(const std::uint64_t* runs, std::size_t count) {
   const auto len = static_cast<std::size_t>(header_.row_length);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t slot = runs[i] & 0xFFFFFFFF;
-    if (!read_at(fd_, ahead_.get() + slot * len, run_length_[slot] * len,
-                 static_cast<std::uint64_t>(header_.header_length) + ((runs[i] >> 32) - 1) * len))
+    if (!read_at(
+            fd_, ahead_.get() + run_slot(runs[i]) * len, run_rows(runs[i]) * len,
+            static_cast<std::uint64_t>(header_.header_length) + (run_first(runs[i]) - 1) * len))
       leave_out(runs[i]);
   }
 }
@@ -656,10 +666,10 @@ void DbfFile::write_row(std::uint32_t n, const char* row) {
   if (n >= cache_first_ && n < cache_first_ + cache_count_)
     std::memcpy(cache_.data() + (n - cache_first_) * len, row, len);
   for (std::size_t i = first_run_ending_after(n);
-       i < ahead_sorted_.size() && (ahead_sorted_[i] >> 32) <= n; ++i)
+       i < ahead_sorted_.size() && run_first(ahead_sorted_[i]) <= n; ++i)
     std::memcpy(
-        ahead_.get() + ((ahead_sorted_[i] & 0xFFFFFFFF) + (n - (ahead_sorted_[i] >> 32))) * len,
-        row, len);
+        ahead_.get() + (run_slot(ahead_sorted_[i]) + (n - run_first(ahead_sorted_[i]))) * len, row,
+        len);
 }
 
 void DbfFile::write_rows(std::uint32_t first, std::uint32_t count, const char* rows) {
@@ -683,11 +693,11 @@ void DbfFile::write_rows(std::uint32_t first, std::uint32_t count, const char* r
   // And the rows read ahead for an index walk.
   const std::uint64_t last = std::uint64_t{first} + count;
   for (std::size_t i = first_run_ending_after(first);
-       i < ahead_sorted_.size() && (ahead_sorted_[i] >> 32) < last; ++i) {
+       i < ahead_sorted_.size() && run_first(ahead_sorted_[i]) < last; ++i) {
     const std::uint64_t run = ahead_sorted_[i];
-    const std::uint64_t lo = std::max<std::uint64_t>(run >> 32, first);
+    const std::uint64_t lo = std::max<std::uint64_t>(run_first(run), first);
     const std::uint64_t hi = std::min(run_end(run), last);
-    std::memcpy(ahead_.get() + ((run & 0xFFFFFFFF) + (lo - (run >> 32))) * len,
+    std::memcpy(ahead_.get() + (run_slot(run) + (lo - run_first(run))) * len,
                 rows + (lo - first) * len, static_cast<std::size_t>((hi - lo) * len));
   }
 }

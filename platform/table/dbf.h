@@ -135,7 +135,8 @@ class DbfFile {
   // file of a few megabytes at a time), and kept in the order of the walk, in place of the rows
   // kept before, until the next call or close; read_row() serves them without a read, the
   // next row of the walk at once. At most ahead_capacity() rows are kept (the rest are left
-  // out), so the memory is bounded whatever the table's size. Never throws for the file:
+  // out), so the memory is bounded whatever the table's size; rows that come in long runs
+  // are kept about a megabyte at a time (the rest are left out). Never throws for the file:
   // rows that cannot be fetched (a file cut short by another program) are left out, and
   // read_row() then reads them one by one and reports the failure; the marks are checked
   // as each row is served.
@@ -175,8 +176,6 @@ class DbfFile {
   void read_other_row(std::uint32_t n, char* out);
   // The slot of row n among the rows kept by read_ahead(), or ahead_count_.
   std::size_t ahead_slot(std::uint32_t n) const;
-  // The row after the last row of a run of kept rows.
-  std::uint64_t run_end(std::uint64_t run) const;
   // The first of ahead_sorted_ whose run ends after row n (the first that may hold it).
   std::size_t first_run_ending_after(std::uint32_t n) const;
   // Reads the runs ahead_sorted_[from, to), which follow each other in the file without a
@@ -207,11 +206,11 @@ class DbfFile {
   // Rows kept by read_ahead(), in the order of the walk: their numbers (0 for a row left
   // out) and their bytes (row_length each, in slots of room for ahead_capacity() rows);
   // the walk's next slot; and the kept rows as runs (rows that follow each other in the
-  // file, in consecutive slots), each (first row << 32 | first slot) with its length kept
-  // at its first slot, in ascending order of their first rows, their ends never falling
-  // (runs that would overlap are taken row by row), for rows asked for out of the walk's
-  // order and for writes.
-  std::vector<std::uint32_t> ahead_rows_, run_length_;
+  // file, in consecutive slots; each its first row, length and first slot in one number),
+  // in ascending order of their first rows, their ends never falling (runs that would
+  // overlap are taken row by row), for rows asked for out of the walk's order and for
+  // writes.
+  std::vector<std::uint32_t> ahead_rows_;
   std::unique_ptr<char[]> ahead_;
   std::size_t ahead_count_ = 0, ahead_next_ = 0;
   std::vector<std::uint64_t> ahead_sorted_, spare_;
