@@ -500,10 +500,10 @@ void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
     sort_by_row(ahead_sorted_, spare_, header_.row_count);
     // Runs that overlap (a row asked for twice) are taken row by row, so that the runs'
     // ends never fall, as finding a row needs.
-    bool ends_rise = true;
-    for (std::size_t i = 1; i < ahead_sorted_.size() && ends_rise; ++i)
-      ends_rise = run_end(ahead_sorted_[i]) >= run_end(ahead_sorted_[i - 1]);
-    if (!ends_rise) {
+    bool ends_fall = false;
+    for (std::size_t i = 1; i < ahead_sorted_.size(); ++i)
+      ends_fall |= run_end(ahead_sorted_[i]) < run_end(ahead_sorted_[i - 1]);
+    if (ends_fall) {
       ahead_sorted_.clear();
       for (std::size_t slot = 0; slot < ahead_count_; ++slot)
         ahead_sorted_.push_back(make_run(ahead_rows_[slot], slot));
@@ -512,20 +512,37 @@ void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
   }
   // Runs that follow each other in the file without a gap, when they make at least a page,
   // are read in one read straight into their slots; the others are left to the windows.
-  std::vector<std::uint64_t>& scattered = spare_;
-  scattered.clear();
-  for (std::size_t i = 0; i < ahead_sorted_.size();) {
+  auto group_end = [&](std::size_t i) {
     std::size_t end = i + 1;
     while (end < ahead_sorted_.size() && end - i < kRunsPerRead &&
            run_first(ahead_sorted_[end]) == run_end(ahead_sorted_[end - 1]))
       ++end;
-    const std::uint64_t bytes =
-        (run_end(ahead_sorted_[end - 1]) - run_first(ahead_sorted_[i])) * len;
-    if (bytes >= kRunBytes)
+    return end;
+  };
+  auto long_group = [&](std::size_t i, std::size_t end) {
+    return (run_end(ahead_sorted_[end - 1]) - run_first(ahead_sorted_[i])) * len >= kRunBytes;
+  };
+  bool any_long = false;
+  for (std::size_t i = 0; i < ahead_sorted_.size();) {
+    const std::size_t end = group_end(i);
+    if (long_group(i, end)) {
       read_runs(i, end);
-    else
-      for (; i < end; ++i) scattered.push_back(ahead_sorted_[i]);
+      any_long = true;
+    }
     i = end;
+  }
+  const std::uint64_t* scattered = ahead_sorted_.data();
+  std::size_t scattered_count = ahead_sorted_.size();
+  if (any_long) {
+    spare_.clear();
+    for (std::size_t i = 0; i < ahead_sorted_.size();) {
+      const std::size_t end = group_end(i);
+      if (!long_group(i, end))
+        spare_.insert(spare_.end(), ahead_sorted_.data() + i, ahead_sorted_.data() + end);
+      i = end;
+    }
+    scattered = spare_.data();
+    scattered_count = spare_.size();
   }
   // Windows of the file from the page of a run to the last run that ends within the
   // window's size. A window holding fewer runs than an eighth of its pages costs more to
@@ -534,18 +551,20 @@ void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
     return static_cast<std::uint64_t>(header_.header_length) + (row - 1) * len;
   };
   const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-  for (std::size_t i = 0; i < scattered.size();) {
+  for (std::size_t i = 0; i < scattered_count;) {
     const std::uint64_t base = offset_of(run_first(scattered[i])) / page * page;
     std::size_t end = i + 1;
-    while (end < scattered.size() && offset_of(run_end(scattered[end])) - base <= kWindowBytes)
+    while (end < scattered_count && offset_of(run_end(scattered[end])) - base <= kWindowBytes)
       ++end;
     const auto bytes = static_cast<std::size_t>(offset_of(run_end(scattered[end - 1])) - base);
     if ((end - i) * kPagesPerWindowRun < (bytes + page - 1) / page ||
-        !fetch_window(scattered.data() + i, end - i, base, bytes))
-      fetch_by_reads(scattered.data() + i, end - i);
+        !fetch_window(scattered + i, end - i, base, bytes))
+      fetch_by_reads(scattered + i, end - i);
     i = end;
   }
   // The rows left out are read one by one when asked for.
+  if (!left_out_) return;
+  left_out_ = false;
   std::size_t kept = 0;
   for (const std::uint64_t run : ahead_sorted_)
     if (ahead_rows_[run_slot(run)] != 0) ahead_sorted_[kept++] = run;
@@ -553,6 +572,7 @@ void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
 }
 
 void DbfFile::leave_out(std::uint64_t run) {
+  left_out_ = true;
   std::fill_n(ahead_rows_.begin() + static_cast<std::ptrdiff_t>(run_slot(run)), run_rows(run), 0u);
 }
 

@@ -214,6 +214,7 @@ class DbfFile {
   std::unique_ptr<char[]> ahead_;
   std::size_t ahead_count_ = 0, ahead_next_ = 0;
   std::vector<std::uint64_t> ahead_sorted_, spare_;
+  bool left_out_ = false;  // rows left out by the read_ahead() under way
   // The copies that fetch_window() makes out of its window.
   std::vector<MappedPiece> pieces_;
 };
