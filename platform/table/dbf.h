@@ -121,6 +121,8 @@ class DbfFile {
       const char* row = ahead_.get() + ahead_next_ * len;
       if (row[0] != ' ' && row[0] != '*') check_marks(n, 1, row);
       std::memcpy(out, row, len);
+      // The walk's next row, fetched into the processor's cache while this one is used.
+      for (std::size_t at = 0; at < len && at < 256; at += 64) __builtin_prefetch(row + len + at);
       ++ahead_next_;
       return;
     }
