@@ -12,54 +12,43 @@
 #include "platform/base/failures.h"
 #include "platform/base/file_io.h"
 #include "platform/base/own_file.h"
+#include "platform/print/background_writer.h"
 #include "platform/print/command.h"
 
 namespace platform {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+// Large enough that the writer's thread, woken once per buffer, is done with the last one
+// well before the next is full, even when it is slow to be woken on a busy machine.
+constexpr std::size_t kBufferSize = 256 * 1024;
 
 [[noreturn]] void fail(const std::string& shown, const std::string& reason) {
   throw CreateError(cp437("Nao foi possível imprimir em ") + shown + ": " + reason + ".");
 }
 
-// Writes the whole buffer to the descriptor; what was written leaves the buffer, so a failed
-// write can be tried again with the rest.
-bool drain(int fd, std::string& buffer, int& err) {
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      buffer.erase(0, done);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  buffer.clear();
-  return true;
-}
-
-// A file or a device file, kept open; its buffer is written out when full and at the end of
-// each listing. A listing file is written under its temporary name until its first listing
-// ends complete, and then takes its own name.
+// A file or a device file, kept open; its buffer is handed to the background writer when
+// full, and everything is written at the end of each listing. A listing file is written
+// under its temporary name until its first listing ends complete, and then takes its own
+// name.
 class FileTarget : public PrintTarget {
  public:
-  FileTarget(std::string shown, int fd) : PrintTarget(std::move(shown)), fd_(fd) {}
+  FileTarget(std::string shown, int fd) : PrintTarget(std::move(shown)), fd_(fd), writer_(fd) {}
   FileTarget(std::string shown, std::unique_ptr<StagedFile> staged)
-      : PrintTarget(std::move(shown)), fd_(staged->fd()), staged_(std::move(staged)) {}
+      : PrintTarget(std::move(shown)),
+        fd_(staged->fd()),
+        staged_(std::move(staged)),
+        writer_(fd_) {}
   ~FileTarget() override {
+    int err = 0;
     if (staged_) {
       // Not in place: the temporary file is removed, the older file stays.
-      if (staged_->in_place()) {
-        int err = 0;
-        drain(fd_, buffer_, err);
-      }
+      if (staged_->in_place())
+        writer_.write_all(buffer_, err);
+      else
+        writer_.drop();
       return;
     }
-    int err = 0;
-    drain(fd_, buffer_, err);
+    writer_.write_all(buffer_, err);
     ::close(fd_);
   }
 
@@ -67,16 +56,21 @@ class FileTarget : public PrintTarget {
     if (!given_up_) buffer_.append(bytes);
   }
   void flush_if_full() override {
-    if (buffer_.size() >= kBufferSize) flush();
+    int err = 0;
+    if (buffer_.size() >= kBufferSize && !given_up_ && !writer_.hand_over(buffer_, err))
+      fail(name(), reason_for(err));
   }
   std::size_t room() const override {
     return buffer_.size() < kBufferSize ? kBufferSize - buffer_.size() : 0;
   }
   void end_listing(const ProgramWatch&) override {
-    flush();
+    // A listing file takes its name only once every byte is in it.
+    int err = 0;
+    if (!given_up_ && !writer_.write_all(buffer_, err)) fail(name(), reason_for(err));
     if (staged_ && !given_up_ && !staged_->put_in_place()) fail(name(), reason_for(errno));
   }
   void discard() override {
+    writer_.drop();
     buffer_.clear();
     if (staged_ && !staged_->in_place()) {
       staged_->discard();
@@ -85,14 +79,10 @@ class FileTarget : public PrintTarget {
   }
 
  private:
-  void flush() {
-    int err = 0;
-    if (!given_up_ && !drain(fd_, buffer_, err)) fail(name(), reason_for(err));
-  }
-
   int fd_;
   std::string buffer_;
   std::unique_ptr<StagedFile> staged_;
+  BackgroundWriter writer_;
   bool given_up_ = false;  // a listing file removed before it took its name
 };
 
@@ -101,21 +91,28 @@ class FileTarget : public PrintTarget {
 class CommandTarget : public PrintTarget {
  public:
   CommandTarget(std::string shown, std::vector<std::string> argv, int spool)
-      : PrintTarget(std::move(shown)), argv_(std::move(argv)), spool_(spool) {}
-  ~CommandTarget() override { ::close(spool_); }
+      : PrintTarget(std::move(shown)), argv_(std::move(argv)), spool_(spool), writer_(spool) {}
+  ~CommandTarget() override {
+    writer_.drop();
+    ::close(spool_);
+  }
 
   void put(std::string_view bytes) override {
     buffer_.append(bytes);
     pending_ = true;
   }
   void flush_if_full() override {
-    if (buffer_.size() >= kBufferSize) flush();
+    int err = 0;
+    if (buffer_.size() >= kBufferSize && !writer_.hand_over(buffer_, err))
+      fail(name(), reason_for(err));
   }
   std::size_t room() const override {
     return buffer_.size() < kBufferSize ? kBufferSize - buffer_.size() : 0;
   }
   void end_listing(const ProgramWatch& watch) override {
-    flush();
+    // The whole job is in the spool, and the writer's thread gone, before the command starts.
+    int err = 0;
+    if (!writer_.write_all(buffer_, err)) fail(name(), reason_for(err));
     if (!pending_) return;
     run_job(watch);
     if (::ftruncate(spool_, 0) != 0 || ::lseek(spool_, 0, SEEK_SET) < 0)
@@ -123,16 +120,13 @@ class CommandTarget : public PrintTarget {
     pending_ = false;
   }
   void discard() override {
+    writer_.drop();
     buffer_.clear();
     pending_ = false;
     if (::ftruncate(spool_, 0) == 0) ::lseek(spool_, 0, SEEK_SET);
   }
 
  private:
-  void flush() {
-    int err = 0;
-    if (!drain(spool_, buffer_, err)) fail(name(), reason_for(err));
-  }
 
   void run_job(const ProgramWatch& watch) {
     const std::string& program = argv_.front();
@@ -159,6 +153,7 @@ class CommandTarget : public PrintTarget {
   std::vector<std::string> argv_;
   int spool_;
   std::string buffer_;
+  BackgroundWriter writer_;
   bool pending_ = false;
 };
 

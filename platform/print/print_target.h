@@ -13,9 +13,12 @@
 //     How the file is treated, TargetFile says: a path the user named is followed as it
 //     stands (a device, a link to one); the program's own file is never written through a
 //     link; a listing file takes its name only when its listing is complete.
-// Bytes are buffered; end_listing() makes everything put so far reach the file or the
-// command. Every failure is a CreateError (for the error dialog) naming the target, and what
-// was put and not yet delivered is kept, so the same call may be made again (Retry).
+// Bytes are buffered; a full buffer is written out in the background while the next one
+// fills (platform/print/background_writer.h), and end_listing() makes everything put so far
+// reach the file or the command. Every failure is a CreateError (for the error dialog) naming
+// the target, and what was put and not yet delivered is kept, so the same call may be made
+// again (Retry); a failed background write is reported by the next flush_if_full() or
+// end_listing(), which tries its bytes again first.
 #pragma once
 
 #include <filesystem>
@@ -37,8 +40,9 @@ class PrintTarget {
 
   // Adds bytes to the buffer (or the job's spool); never fails. Call flush_if_full() after.
   virtual void put(std::string_view bytes) = 0;
-  // Writes the buffer out when it has grown past its size, so memory stays flat over a long
-  // listing. Throws CreateError; the bytes stay buffered.
+  // Hands the buffer to be written out when it has grown past its size, so memory stays
+  // flat over a long listing. Throws CreateError (an earlier write that failed, failing
+  // again); the bytes stay buffered.
   virtual void flush_if_full() = 0;
   // How many more bytes put() can take while flush_if_full() still writes nothing.
   virtual std::size_t room() const = 0;

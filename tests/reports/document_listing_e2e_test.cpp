@@ -81,9 +81,9 @@ TEST(DocumentListingEndToEnd, AnexoDDocWritesTheSampleProposalAndHandsItToTheOpe
 TEST(DocumentListingEndToEnd, ASignalHalfWayLeavesTheOlderDocumentAndNoTemporaryFile) {
   if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
   testing_support::TempFolder folder;
-  // Some 110 KB of listing: the signals land after its first 64 KB reach the file.
+  // Some 330 KB of listing: the signals land after its first 256 KB reach the file.
   std::vector<testing_support::ProposalRow> rows;
-  for (int i = 1; i <= 1000; ++i) {
+  for (int i = 1; i <= 3000; ++i) {
     const std::string nordem = std::to_string(1000 + i);
     rows.push_back(testing_support::proposal_row("001", nordem, "01.001." + nordem)
                        .unidade("m2")

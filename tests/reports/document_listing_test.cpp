@@ -489,7 +489,7 @@ TEST(DocumentListing, FileThatCannotBeCreatedIsNeitherListedNorOpened) {
 
 TEST(DocumentListing, FileThatCannotBeWrittenIsNotOpenedAndTheNextListingBeginsClean) {
   // A short listing fails when it is completed; a long one half-way, when its buffer fills.
-  for (int items : {2, 1000}) {
+  for (int items : {2, 6000}) {
     DocScenario s;
     const std::string older = "older listing\r\n\x0C\r";
     s.folder.write("anexod.doc", older);

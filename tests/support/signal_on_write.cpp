@@ -1,7 +1,8 @@
 // Test helper, preloaded into the real program (LD_PRELOAD): the first write to a file whose
 // bytes hold the text in TARNEVIO_SIGNAL_ON_WRITE is done, and then the process is sent
 // SIGTERM twice, so that the signals land in the middle of a write of many rows, at a known
-// point (the second one would end a program at once that did not defer it there).
+// point (the second one, sent once the first was taken, would end a program at once that
+// did not defer it there).
 // Every write after it is slowed by TARNEVIO_SLOW_WRITE_MS milliseconds. Positioned writes
 // (the tables) and plain writes to regular files (the listing files) are watched; the
 // terminal's writes are not.
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,7 +19,20 @@ namespace {
 
 using PwriteFn = ssize_t (*)(int, const void*, size_t, off_t);
 
-bool g_fired = false;
+std::atomic<bool> g_fired{false};
+
+// Waits (a few seconds at most) until no SIGTERM waits to be taken: one sent from a thread
+// that blocks it (a background writer) is taken by another thread a little later, and a
+// second one sent meanwhile would merge with it. A moment more lets its handler run where
+// it runs late (under a thread sanitizer).
+void wait_until_taken() {
+  for (int i = 0; i < 20000; ++i) {
+    sigset_t pending;
+    if (::sigpending(&pending) != 0 || !sigismember(&pending, SIGTERM)) break;
+    ::usleep(100);
+  }
+  ::usleep(20000);
+}
 
 // Sends the two signals, once, when the bytes written hold the marker text.
 void signal_if_marked(const void* buf, size_t n) {
@@ -25,6 +40,7 @@ void signal_if_marked(const void* buf, size_t n) {
   if (marker && *marker && ::memmem(buf, n, marker, std::strlen(marker)) != nullptr) {
     g_fired = true;
     ::kill(::getpid(), SIGTERM);
+    wait_until_taken();
     ::kill(::getpid(), SIGTERM);
   }
 }
