@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +33,34 @@ constexpr std::size_t kReadAhead = 64 * 1024;
 // and a read per row a system call each.
 constexpr std::size_t kAheadBytes = 4 * 1024 * 1024;
 constexpr std::size_t kWindowBytes = 4 * 1024 * 1024;
+// Wanted rows that lie next to each other in the file are read straight into their slots
+// once they make a page: one copy by the kernel, and no window to map and unmap. Up to
+// kRunsPerRead runs, each in its own slots, in one read.
+constexpr std::uint64_t kRunBytes = 4096;
+constexpr std::size_t kRunsPerRead = 128;
+// Rows that come mostly in long runs (at least kRowsPerLongRun rows a run on average) are
+// kept a megabyte at a time rather than the whole room: read in a few reads all the same,
+// they are then still in the processor's cache when the walk comes to them.
+constexpr std::size_t kRunBatchBytes = std::size_t{1} << 20;
+constexpr std::size_t kRowsPerLongRun = 16;
+// A window is worth its mapping when it holds at least one wanted run per this many pages.
+constexpr std::size_t kPagesPerWindowRun = 8;
+
+// A run of rows kept by read_ahead() in one number: its first row << 32, its length less
+// one, and its first slot. A row has at least two bytes (the mark and a column), so every
+// slot fits; a longer run is kept as several.
+constexpr int kSlotBits = 21;
+constexpr std::uint64_t kSlotMask = (std::uint64_t{1} << kSlotBits) - 1;
+constexpr std::uint64_t kLongestRun = std::uint64_t{1} << (32 - kSlotBits);
+static_assert(kAheadBytes / 2 <= kSlotMask + 1);
+
+std::uint64_t make_run(std::uint64_t first_row, std::size_t slot) { return first_row << 32 | slot; }
+std::uint64_t run_first(std::uint64_t run) { return run >> 32; }
+std::size_t run_slot(std::uint64_t run) { return static_cast<std::size_t>(run & kSlotMask); }
+std::size_t run_rows(std::uint64_t run) {
+  return static_cast<std::size_t>((run >> kSlotBits) & (kLongestRun - 1)) + 1;
+}
+std::uint64_t run_end(std::uint64_t run) { return run_first(run) + run_rows(run); }
 
 unsigned u8(std::string_view b, std::size_t at) { return static_cast<unsigned char>(b[at]); }
 unsigned u16(std::string_view b, std::size_t at) { return u8(b, at) | (u8(b, at + 1) << 8); }
@@ -88,6 +117,28 @@ void sort_by_row(std::vector<std::uint64_t>& entries, std::vector<std::uint64_t>
     std::swap(from, to);
   }
   if (from != entries.data()) entries.swap(spare);
+}
+
+// Reads the bytes from `at` on into `count` parts in one read, over short transfers and
+// signals; false on failure or when the file ends first. The parts are used up.
+bool read_parts(int fd, iovec* parts, int count, std::uint64_t at) {
+  while (count > 0) {
+    const ssize_t got = ::preadv(fd, parts, count, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    at += static_cast<std::uint64_t>(got);
+    auto left = static_cast<std::size_t>(got);
+    while (count > 0 && left >= parts->iov_len) {
+      left -= parts->iov_len;
+      ++parts;
+      --count;
+    }
+    if (count > 0) {
+      parts->iov_base = static_cast<char*>(parts->iov_base) + left;
+      parts->iov_len -= left;
+    }
+  }
+  return true;
 }
 
 [[noreturn]] void invalid(const std::string& name, const std::string& why) {
@@ -398,16 +449,19 @@ std::size_t DbfFile::ahead_capacity() const {
   return std::max<std::size_t>(1, kAheadBytes / static_cast<std::size_t>(header_.row_length));
 }
 
-std::size_t DbfFile::ahead_slot(std::uint32_t n) const {
-  if (ahead_next_ < ahead_count_ && ahead_rows_[ahead_next_] == n) return ahead_next_;
-  const auto it =
-      std::lower_bound(ahead_sorted_.begin(), ahead_sorted_.end(), std::uint64_t{n} << 32);
-  return it != ahead_sorted_.end() && (*it >> 32) == n ? static_cast<std::size_t>(*it & 0xFFFFFFFF)
-                                                       : ahead_count_;
+std::size_t DbfFile::first_run_ending_after(std::uint32_t n) const {
+  // The runs are in ascending order of their first rows and their ends never fall.
+  return static_cast<std::size_t>(
+      std::partition_point(ahead_sorted_.begin(), ahead_sorted_.end(),
+                           [&](std::uint64_t run) { return run_end(run) <= n; }) -
+      ahead_sorted_.begin());
 }
 
-bool DbfFile::has_ahead(std::uint32_t n) const {
-  return (n >= cache_first_ && n < cache_first_ + cache_count_) || ahead_slot(n) < ahead_count_;
+std::size_t DbfFile::ahead_slot(std::uint32_t n) const {
+  if (ahead_next_ < ahead_count_ && ahead_rows_[ahead_next_] == n) return ahead_next_;
+  const std::size_t i = first_run_ending_after(n);
+  if (i == ahead_sorted_.size() || run_first(ahead_sorted_[i]) > n) return ahead_count_;
+  return run_slot(ahead_sorted_[i]) + static_cast<std::size_t>(n - run_first(ahead_sorted_[i]));
 }
 
 void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
@@ -416,43 +470,128 @@ void DbfFile::read_ahead(const std::uint32_t* rows, std::size_t count) {
   if (fd_ < 0) return;
   // The buffers are taken whole at the first call, rather than grown call by call.
   const auto len = static_cast<std::size_t>(header_.row_length);
+  const std::size_t capacity = ahead_capacity();
   if (!ahead_) {
-    ahead_.reset(new char[ahead_capacity() * len]);
-    ahead_rows_.resize(ahead_capacity());
-    ahead_sorted_.reserve(ahead_capacity());
-    spare_.reserve(ahead_capacity());
-    pieces_.reserve(ahead_capacity());
+    ahead_.reset(new char[capacity * len]);
+    ahead_rows_.resize(capacity);
+    ahead_sorted_.reserve(capacity);
+    spare_.reserve(capacity);
+    pieces_.reserve(capacity);
   }
-  for (std::size_t i = 0; i < count && ahead_count_ < ahead_capacity(); ++i) {
-    if (rows[i] < 1 || rows[i] > header_.row_count) continue;
-    ahead_rows_[ahead_count_] = rows[i];
-    ahead_sorted_.push_back(std::uint64_t{rows[i]} << 32 | ahead_count_);
-    ++ahead_count_;
+  // The rows in slots in the walk's order, taken as runs: rows that follow each other in
+  // the file in consecutive slots. Rows stored in index order make long runs.
+  const std::size_t run_batch = std::max<std::size_t>(1, kRunBatchBytes / len);
+  bool in_order = true;  // each run begins at or after the end of the one before
+  std::uint64_t last_end = 0;
+  for (std::size_t i = 0; i < count && ahead_count_ < capacity; ++i) {
+    const std::uint32_t n = rows[i];
+    if (n < 1 || n > header_.row_count) continue;
+    if (n == last_end && run_rows(ahead_sorted_.back()) < kLongestRun) {
+      ahead_sorted_.back() += std::uint64_t{1} << kSlotBits;
+    } else {
+      if (n < last_end) in_order = false;
+      ahead_sorted_.push_back(make_run(n, ahead_count_));
+    }
+    last_end = std::uint64_t{n} + 1;
+    ahead_rows_[ahead_count_++] = n;
+    if (ahead_count_ == run_batch && ahead_sorted_.size() * kRowsPerLongRun <= ahead_count_) break;
   }
-  sort_by_row(ahead_sorted_, spare_, header_.row_count);
-  auto offset_of = [&](std::uint64_t entry) {
-    return static_cast<std::uint64_t>(header_.header_length) + ((entry >> 32) - 1) * len;
-  };
-  // Windows of the file from the page of a row to the last wanted row that ends within the
-  // window's size.
-  const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-  for (std::size_t i = 0; i < ahead_sorted_.size();) {
-    const std::uint64_t base = offset_of(ahead_sorted_[i]) / page * page;
+  if (!in_order) {
+    sort_by_row(ahead_sorted_, spare_, header_.row_count);
+    // Runs that overlap (a row asked for twice) are taken row by row, so that the runs'
+    // ends never fall, as finding a row needs.
+    bool ends_fall = false;
+    for (std::size_t i = 1; i < ahead_sorted_.size(); ++i)
+      ends_fall |= run_end(ahead_sorted_[i]) < run_end(ahead_sorted_[i - 1]);
+    if (ends_fall) {
+      ahead_sorted_.clear();
+      for (std::size_t slot = 0; slot < ahead_count_; ++slot)
+        ahead_sorted_.push_back(make_run(ahead_rows_[slot], slot));
+      sort_by_row(ahead_sorted_, spare_, header_.row_count);
+    }
+  }
+  // Runs that follow each other in the file without a gap, when they make at least a page,
+  // are read in one read straight into their slots; the others are left to the windows.
+  auto group_end = [&](std::size_t i) {
     std::size_t end = i + 1;
-    while (end < ahead_sorted_.size() && offset_of(ahead_sorted_[end]) + len - base <= kWindowBytes)
+    while (end < ahead_sorted_.size() && end - i < kRunsPerRead &&
+           run_first(ahead_sorted_[end]) == run_end(ahead_sorted_[end - 1]))
       ++end;
-    const auto bytes = static_cast<std::size_t>(offset_of(ahead_sorted_[end - 1]) + len - base);
-    if (!fetch_window(i, end, base, bytes)) fetch_by_reads(i, end);
+    return end;
+  };
+  auto long_group = [&](std::size_t i, std::size_t end) {
+    return (run_end(ahead_sorted_[end - 1]) - run_first(ahead_sorted_[i])) * len >= kRunBytes;
+  };
+  bool any_long = false;
+  for (std::size_t i = 0; i < ahead_sorted_.size();) {
+    const std::size_t end = group_end(i);
+    if (long_group(i, end)) {
+      read_runs(i, end);
+      any_long = true;
+    }
+    i = end;
+  }
+  const std::uint64_t* scattered = ahead_sorted_.data();
+  std::size_t scattered_count = ahead_sorted_.size();
+  if (any_long) {
+    spare_.clear();
+    for (std::size_t i = 0; i < ahead_sorted_.size();) {
+      const std::size_t end = group_end(i);
+      if (!long_group(i, end))
+        spare_.insert(spare_.end(), ahead_sorted_.data() + i, ahead_sorted_.data() + end);
+      i = end;
+    }
+    scattered = spare_.data();
+    scattered_count = spare_.size();
+  }
+  // Windows of the file from the page of a run to the last run that ends within the
+  // window's size. A window holding fewer runs than an eighth of its pages costs more to
+  // map and unmap than a read of each run: its runs are read instead.
+  auto offset_of = [&](std::uint64_t row) {
+    return static_cast<std::uint64_t>(header_.header_length) + (row - 1) * len;
+  };
+  const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  for (std::size_t i = 0; i < scattered_count;) {
+    const std::uint64_t base = offset_of(run_first(scattered[i])) / page * page;
+    std::size_t end = i + 1;
+    while (end < scattered_count && offset_of(run_end(scattered[end])) - base <= kWindowBytes)
+      ++end;
+    const auto bytes = static_cast<std::size_t>(offset_of(run_end(scattered[end - 1])) - base);
+    if ((end - i) * kPagesPerWindowRun < (bytes + page - 1) / page ||
+        !fetch_window(scattered + i, end - i, base, bytes))
+      fetch_by_reads(scattered + i, end - i);
     i = end;
   }
   // The rows left out are read one by one when asked for.
+  if (!left_out_) return;
+  left_out_ = false;
   std::size_t kept = 0;
-  for (const std::uint64_t entry : ahead_sorted_)
-    if (ahead_rows_[entry & 0xFFFFFFFF] != 0) ahead_sorted_[kept++] = entry;
+  for (const std::uint64_t run : ahead_sorted_)
+    if (ahead_rows_[run_slot(run)] != 0) ahead_sorted_[kept++] = run;
   ahead_sorted_.resize(kept);
 }
 
-bool DbfFile::fetch_window(std::size_t from, std::size_t to, std::uint64_t base,
+void DbfFile::leave_out(std::uint64_t run) {
+  left_out_ = true;
+  std::fill_n(ahead_rows_.begin() + static_cast<std::ptrdiff_t>(run_slot(run)), run_rows(run), 0u);
+}
+
+void DbfFile::read_runs(std::size_t from, std::size_t to) {
+  const auto len = static_cast<std::size_t>(header_.row_length);
+  iovec parts[kRunsPerRead];
+  int count = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    parts[count++] = {ahead_.get() + run_slot(ahead_sorted_[i]) * len,
+                      run_rows(ahead_sorted_[i]) * len};
+  }
+  const std::uint64_t at = static_cast<std::uint64_t>(header_.header_length) +
+                           (run_first(ahead_sorted_[from]) - 1) * len;
+  if (read_parts(fd_, parts, count, at)) return;
+  // A file cut short: each run read alone, and those that cannot be are left out.
+  fetch_by_reads(ahead_sorted_.data() + from, to - from);
+}
+
+bool DbfFile::fetch_window(const std::uint64_t* runs, std::size_t count, std::uint64_t base,
                            std::size_t bytes) {
   // Only a file that still holds the whole window is seen through it: a page beyond the
   // end would stop the program rather than fail a read.
@@ -462,11 +601,12 @@ bool DbfFile::fetch_window(std::size_t from, std::size_t to, std::uint64_t base,
   if (window == MAP_FAILED) return false;
   const auto len = static_cast<std::size_t>(header_.row_length);
   pieces_.clear();
-  for (std::size_t i = from; i < to; ++i) {
-    const std::uint64_t entry = ahead_sorted_[i];
-    pieces_.push_back({ahead_.get() + (entry & 0xFFFFFFFF) * len,
-                       static_cast<std::uint64_t>(header_.header_length) +
-                           ((entry >> 32) - 1) * len - base});
+  for (std::size_t i = 0; i < count; ++i) {
+    char* to = ahead_.get() + run_slot(runs[i]) * len;
+    const std::uint64_t at =
+        static_cast<std::uint64_t>(header_.header_length) + (run_first(runs[i]) - 1) * len - base;
+    for (std::size_t k = 0, rows = run_rows(runs[i]); k < rows; ++k)
+      pieces_.push_back({to + k * len, at + k * len});
   }
   // A file shortened by another process after the check above is read the ordinary way,
   // where a row that is gone is a failure for the error dialog.
@@ -476,33 +616,19 @@ bool DbfFile::fetch_window(std::size_t from, std::size_t to, std::uint64_t base,
   return copied;
 }
 
-void DbfFile::fetch_by_reads(std::size_t from, std::size_t to) {
+void DbfFile::fetch_by_reads(const std::uint64_t* runs, std::size_t count) {
   const auto len = static_cast<std::size_t>(header_.row_length);
-  std::vector<char> run;
-  for (std::size_t i = from; i < to;) {
-    const auto first = static_cast<std::uint32_t>(ahead_sorted_[i] >> 32);
-    std::size_t end = i + 1;
-    while (end < to && (ahead_sorted_[end] >> 32) - (ahead_sorted_[end - 1] >> 32) <= 1) ++end;
-    const std::size_t run_rows = (ahead_sorted_[end - 1] >> 32) - first + 1;
-    run.resize(run_rows * len);
-    const bool ok = read_at(fd_, run.data(), run.size(),
-                            static_cast<std::uint64_t>(header_.header_length) +
-                                static_cast<std::uint64_t>(first - 1) * len);
-    for (std::size_t j = i; j < end; ++j) {
-      const std::size_t slot = ahead_sorted_[j] & 0xFFFFFFFF;
-      if (ok)
-        std::memcpy(ahead_.get() + slot * len,
-                    run.data() + ((ahead_sorted_[j] >> 32) - first) * len, len);
-      else
-        ahead_rows_[slot] = 0;
-    }
-    i = end;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!read_at(
+            fd_, ahead_.get() + run_slot(runs[i]) * len, run_rows(runs[i]) * len,
+            static_cast<std::uint64_t>(header_.header_length) + (run_first(runs[i]) - 1) * len))
+      leave_out(runs[i]);
   }
 }
 
-void DbfFile::read_row(std::uint32_t n, char* out) {
+void DbfFile::read_other_row(std::uint32_t n, char* out) {
   const auto len = static_cast<std::size_t>(header_.row_length);
-  if ((n < cache_first_ || n >= cache_first_ + cache_count_) && ahead_count_ > 0) {
+  if (!in_cache(n) && ahead_count_ > 0) {
     const std::size_t slot = ahead_slot(n);
     if (slot < ahead_count_) {
       check_marks(n, 1, ahead_.get() + slot * len);
@@ -511,7 +637,7 @@ void DbfFile::read_row(std::uint32_t n, char* out) {
       return;
     }
   }
-  if (n < cache_first_ || n >= cache_first_ + cache_count_) {
+  if (!in_cache(n)) {
     if (n < 1 || n > header_.row_count)
       throw TableError(cp437("Linha fora da tabela ") + path_ + ".");
     // Read ahead only for a row that follows the cached ones (or the first row): a scan in
@@ -559,10 +685,11 @@ void DbfFile::write_row(std::uint32_t n, const char* row) {
   changed_ = true;
   if (n >= cache_first_ && n < cache_first_ + cache_count_)
     std::memcpy(cache_.data() + (n - cache_first_) * len, row, len);
-  for (auto it =
-           std::lower_bound(ahead_sorted_.begin(), ahead_sorted_.end(), std::uint64_t{n} << 32);
-       it != ahead_sorted_.end() && (*it >> 32) == n; ++it)
-    std::memcpy(ahead_.get() + (*it & 0xFFFFFFFF) * len, row, len);
+  for (std::size_t i = first_run_ending_after(n);
+       i < ahead_sorted_.size() && run_first(ahead_sorted_[i]) <= n; ++i)
+    std::memcpy(
+        ahead_.get() + (run_slot(ahead_sorted_[i]) + (n - run_first(ahead_sorted_[i]))) * len, row,
+        len);
 }
 
 void DbfFile::write_rows(std::uint32_t first, std::uint32_t count, const char* rows) {
@@ -584,11 +711,15 @@ void DbfFile::write_rows(std::uint32_t first, std::uint32_t count, const char* r
     std::memcpy(cache_.data() + (from - cache_first_) * len, rows + (from - first) * len,
                 static_cast<std::size_t>((to - from) * len));
   // And the rows read ahead for an index walk.
-  for (auto it =
-           std::lower_bound(ahead_sorted_.begin(), ahead_sorted_.end(), std::uint64_t{first} << 32);
-       it != ahead_sorted_.end() && (*it >> 32) - first < count; ++it)
-    std::memcpy(ahead_.get() + (*it & 0xFFFFFFFF) * len, rows + ((*it >> 32) - first) * len,
-                static_cast<std::size_t>(len));
+  const std::uint64_t last = std::uint64_t{first} + count;
+  for (std::size_t i = first_run_ending_after(first);
+       i < ahead_sorted_.size() && run_first(ahead_sorted_[i]) < last; ++i) {
+    const std::uint64_t run = ahead_sorted_[i];
+    const std::uint64_t lo = std::max<std::uint64_t>(run_first(run), first);
+    const std::uint64_t hi = std::min(run_end(run), last);
+    std::memcpy(ahead_.get() + (run_slot(run) + (lo - run_first(run))) * len,
+                rows + (lo - first) * len, static_cast<std::size_t>((hi - lo) * len));
+  }
 }
 
 std::uint32_t DbfFile::append_rows(const char* rows, std::uint32_t count) {

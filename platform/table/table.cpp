@@ -121,13 +121,13 @@ void Table::land_at_position(std::size_t pos) {
 }
 
 void Table::read_ahead_from(std::size_t pos) {
-  constexpr std::size_t kWalk = 8;  // steps before the first read-ahead
   NtxIndex* idx = active();
-  if (++walk_ < kWalk || pos >= idx->size() || file_->has_ahead(idx->row_at(pos))) return;
-  // A few rows at first, then as many as the walk has taken steps (doubling the walk
-  // covered), up to what the file keeps.
+  // A few rows at first, then twice as many as the walk has taken steps since the last
+  // read-ahead (the file may keep fewer than it is given), up to what the file keeps.
   const std::size_t count =
-      std::min({file_->ahead_capacity(), std::max<std::size_t>(walk_, 64), idx->size() - pos});
+      std::min({file_->ahead_capacity(), std::max<std::size_t>(2 * (walk_ - walk_read_ahead_), 64),
+                idx->size() - pos});
+  walk_read_ahead_ = walk_;
   ahead_.reserve(file_->ahead_capacity());
   ahead_.resize(count);
   for (std::size_t i = 0; i < count; ++i) ahead_[i] = idx->row_at(pos + i);
@@ -156,7 +156,7 @@ std::size_t Table::position_in_active() {
 }
 
 void Table::go_top() {
-  walk_ = 0;
+  walk_ = walk_read_ahead_ = 0;
   bof_ = false;
   if (active()) {
     land_forward(0);
@@ -168,7 +168,7 @@ void Table::go_top() {
 }
 
 void Table::go_bottom() {
-  walk_ = 0;
+  walk_ = walk_read_ahead_ = 0;
   bof_ = false;
   if (NtxIndex* idx = active()) {
     std::size_t pos = idx->size();
@@ -182,7 +182,7 @@ void Table::go_bottom() {
 }
 
 void Table::go_to(std::uint32_t n) {
-  walk_ = 0;
+  walk_ = walk_read_ahead_ = 0;
   bof_ = false;
   load(n);
 }
@@ -198,7 +198,9 @@ void Table::skip(long n) {
   for (long i = 0; i < n && !eof(); ++i) {
     if (active()) {
       const std::size_t next = position_in_active() + 1;
-      read_ahead_from(next);
+      constexpr std::size_t kWalk = 8;  // steps before the first read-ahead
+      if (++walk_ >= kWalk && next < active()->size() && !file_->has_ahead(active()->row_at(next)))
+        read_ahead_from(next);
       land_forward(next);
     } else {
       std::uint32_t m = row_ + 1;
@@ -206,7 +208,7 @@ void Table::skip(long n) {
       load(m);
     }
   }
-  if (n < 0) walk_ = 0;
+  if (n < 0) walk_ = walk_read_ahead_ = 0;
   for (long i = 0; i > n; --i) {
     if (eof()) {
       go_bottom();
@@ -239,7 +241,7 @@ void Table::skip(long n) {
 }
 
 bool Table::seek(std::string_view key, bool soft) {
-  walk_ = 0;
+  walk_ = walk_read_ahead_ = 0;
   NtxIndex* idx = active();
   if (!idx)
     throw TableError(cp437("A tabela ") + file_name() +
@@ -522,7 +524,7 @@ void Table::set_order(std::size_t n) {
                      std::to_string(n) + ".");
   order_ = n;
   pos_known_ = false;
-  walk_ = 0;
+  walk_ = walk_read_ahead_ = 0;
 }
 
 }  // namespace platform

@@ -182,7 +182,7 @@ class Table {
   void land_forward(std::size_t pos);
   void land_at_position(std::size_t pos);
   // On a walk forward in the active index, reads ahead the rows of the next positions
-  // from pos when the row there has not been read ahead yet.
+  // from pos (whose row has not been read ahead yet).
   void read_ahead_from(std::size_t pos);
   // Builds the index file (its keys already sorted when `sorted` is given) and makes it the
   // only open index, the other open ones closed.
@@ -212,6 +212,7 @@ class Table {
   // has its next rows read ahead, more of them as it goes on (a seek that looks at a row
   // or two reads none ahead).
   std::size_t walk_ = 0;
+  std::size_t walk_read_ahead_ = 0;   // walk_ at the last read-ahead
   std::vector<std::uint32_t> ahead_;  // the row numbers handed to the read-ahead
 };
 
