@@ -1,12 +1,11 @@
 #include "platform/print/background_writer.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 #include <utility>
+
+#include "platform/base/signal_free_thread.h"
 
 namespace platform {
 namespace {
@@ -37,17 +36,7 @@ bool BackgroundWriter::hand_over(std::string& buffer, int& err) {
   wait_idle();
   if (!write_failed_rest(err)) return false;
   if (!thread_.joinable()) {
-    // Started with every signal blocked, which the new thread inherits; the caller's mask
-    // is put back at once.
-    sigset_t all, caller;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &caller);
-    try {
-      thread_ = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-      // No thread to be had: the buffer is written here, as without one.
-    }
-    ::pthread_sigmask(SIG_SETMASK, &caller, nullptr);
+    thread_ = start_signal_free_thread([this] { run(); });
     if (!thread_.joinable()) return drain(fd_, buffer, err);
   }
   {

@@ -1,7 +1,5 @@
 #include "platform/table/key_sort.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,9 +15,11 @@
 #include <mutex>
 #include <new>
 #include <numeric>
-#include <system_error>
 #include <thread>
 #include <type_traits>
+#include <utility>
+
+#include "platform/base/signal_free_thread.h"
 
 namespace platform {
 namespace {
@@ -108,17 +108,11 @@ class Crew {
   using Job = std::function<void(unsigned)>;
 
   explicit Crew(unsigned size) {
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &old);
     for (unsigned t = 1; t < size; ++t) {
-      try {
-        helpers_.emplace_back([this, t] { serve(t); });
-      } catch (const std::system_error&) {
-        break;  // no thread to be had: the crew works with those it has
-      }
+      std::thread helper = start_signal_free_thread([this, t] { serve(t); });
+      if (!helper.joinable()) break;  // no thread to be had: the crew works with those it has
+      helpers_.push_back(std::move(helper));
     }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
   }
   ~Crew() {
     {

@@ -1,8 +1,6 @@
 #include "platform/table/ntx.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -22,6 +19,7 @@
 #include "platform/base/file_io.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/own_file.h"
+#include "platform/base/signal_free_thread.h"
 #include "platform/table/key_sort.h"
 
 namespace platform {
@@ -349,15 +347,11 @@ struct FdCloser {
 // file's blocks, which can wait on the disk for a while: it is done in a thread of its own,
 // which takes no signal, while the program goes on (here, when no thread can be had).
 void let_go_of_replaced(int fd) {
-  sigset_t all, old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &old);
-  try {
-    std::thread([fd] { ::close(fd); }).detach();
-  } catch (const std::system_error&) {
+  std::thread closer = start_signal_free_thread([fd] { ::close(fd); });
+  if (closer.joinable())
+    closer.detach();
+  else
     ::close(fd);
-  }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 bool same_file(int fd, const struct stat& st) {
