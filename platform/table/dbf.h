@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/table/mapped_copy.h"
+#include "platform/table/rows_ahead.h"
 
 namespace platform {
 
@@ -117,14 +117,13 @@ class DbfFile {
   // and for a row without its mark, after which every write throws TableError.
   void read_row(std::uint32_t n, char* out) {
     // The next row of a walk, read ahead: served here, without a call per row.
-    if (ahead_next_ < ahead_count_ && ahead_rows_[ahead_next_] == n && !in_cache(n)) {
+    if (const char* row = ahead_.next_if(n); row && !in_cache(n)) {
       const auto len = static_cast<std::size_t>(header_.row_length);
-      const char* row = ahead_.get() + ahead_next_ * len;
       if (row[0] != ' ' && row[0] != '*') check_marks(n, 1, row);
       std::memcpy(out, row, len);
       // The walk's next row, fetched into the processor's cache while this one is used.
       for (std::size_t at = 0; at < len && at < 256; at += 64) __builtin_prefetch(row + len + at);
-      ++ahead_next_;
+      ahead_.walk_on_after(row);
       return;
     }
     read_other_row(n, out);
@@ -132,24 +131,15 @@ class DbfFile {
   // `count` rows from row `first` in one read, into `out`. Several threads may read rows
   // at once, while nothing else is done with the table.
   void read_rows(std::uint32_t first, std::uint32_t count, char* out);
-  // Reads ahead the rows that a walk in an index order is about to visit: `rows` in the
-  // order of the walk, scattered over the file. They are fetched in one pass in row order,
-  // without the rows between them (rows that lie next to each other, a page of them or
-  // more, with one read into their slots; the others each alone, through a window onto the
-  // file of a few megabytes at a time), and kept in the order of the walk, in place of the rows
-  // kept before, until the next call or close; read_row() serves them without a read, the
-  // next row of the walk at once. At most ahead_capacity() rows are kept (the rest are left
-  // out), so the memory is bounded whatever the table's size; rows that come in long runs
-  // are kept about a megabyte at a time (the rest are left out). Never throws for the file:
-  // rows that cannot be fetched (a file cut short by another program) are left out, and
-  // read_row() then reads them one by one and reports the failure; the marks are checked
-  // as each row is served.
+  // Reads ahead the rows that a walk in an index order is about to visit, `rows` in the
+  // order of the walk, in place of the rows kept before (platform/table/rows_ahead.h: bounded
+  // memory, each row fetched alone in one pass in row order); read_row() serves them
+  // without a read, the next row of the walk at once, checking each row's mark as it serves
+  // it. Never throws for the file: rows that cannot be fetched (a file cut short by another
+  // program) are read one by one when asked for, which reports the failure.
   void read_ahead(const std::uint32_t* rows, std::size_t count);
   // Whether row n is among the rows kept by read_ahead() or by the read-ahead of a scan.
-  bool has_ahead(std::uint32_t n) const {
-    return (ahead_next_ < ahead_count_ && ahead_rows_[ahead_next_] == n) || in_cache(n) ||
-           ahead_slot(n) < ahead_count_;
-  }
+  bool has_ahead(std::uint32_t n) const { return in_cache(n) || ahead_.holds(n); }
   // The most rows that read_ahead() keeps: about 4 MB of rows.
   std::size_t ahead_capacity() const;
   // Replaces row n (1 to row_count) with `row` in one write.
@@ -178,21 +168,6 @@ class DbfFile {
   }
   // read_row() for a row other than the next one of a walk.
   void read_other_row(std::uint32_t n, char* out);
-  // The slot of row n among the rows kept by read_ahead(), or ahead_count_.
-  std::size_t ahead_slot(std::uint32_t n) const;
-  // The first of ahead_sorted_ whose run ends after row n (the first that may hold it).
-  std::size_t first_run_ending_after(std::uint32_t n) const;
-  // Reads the runs ahead_sorted_[from, to), which follow each other in the file without a
-  // gap, in one read; when that fails, each alone (those that cannot be read are left out).
-  void read_runs(std::size_t from, std::size_t to);
-  // Fetches the `count` runs from `runs`, which lie within `bytes` bytes of the file from
-  // the page at `base`; false when they cannot be (they are then left out).
-  bool fetch_window(const std::uint64_t* runs, std::size_t count, std::uint64_t base,
-                    std::size_t bytes);
-  // Reads each of the `count` runs from `runs` alone; those that cannot be are left out.
-  void fetch_by_reads(const std::uint64_t* runs, std::size_t count);
-  // Marks the rows of a run as not kept.
-  void leave_out(std::uint64_t run);
 
   std::string path_;
   int fd_ = -1;
@@ -209,20 +184,8 @@ class DbfFile {
   // Rows read ahead: cache_count_ rows from cache_first_.
   std::vector<char> cache_;
   std::uint32_t cache_first_ = 0, cache_count_ = 0;
-  // Rows kept by read_ahead(), in the order of the walk: their numbers (0 for a row left
-  // out) and their bytes (row_length each, in slots of room for ahead_capacity() rows);
-  // the walk's next slot; and the kept rows as runs (rows that follow each other in the
-  // file, in consecutive slots; each its first row, length and first slot in one number),
-  // in ascending order of their first rows, their ends never falling (runs that would
-  // overlap are taken row by row), for rows asked for out of the walk's order and for
-  // writes.
-  std::vector<std::uint32_t> ahead_rows_;
-  std::unique_ptr<char[]> ahead_;
-  std::size_t ahead_count_ = 0, ahead_next_ = 0;
-  std::vector<std::uint64_t> ahead_sorted_, spare_;
-  bool left_out_ = false;  // rows left out by the read_ahead() under way
-  // The copies that fetch_window() makes out of its window.
-  std::vector<MappedPiece> pieces_;
+  // Rows kept by read_ahead().
+  RowsAhead ahead_;
 };
 
 }  // namespace platform
