@@ -22,43 +22,32 @@ std::string misfit_message(const platform::Column& bdin) {
 
 // The result of the work on a column's text, remembered for the first few texts met: a
 // rate column holds few distinct texts (a rate per group), so the work (the number rule)
-// runs about once per text rather than once per row. Texts of up to eight bytes, as a rate
-// column's are, are told apart as one word each.
+// runs about once per text rather than once per row. The texts are told apart as one word
+// each; a text longer than a word (no rate column's is) is simply worked on every time.
 template <class T>
 class TextMemo {
  public:
   template <class Work>
   T operator()(std::string_view text, const Work& work) {
-    if (text.size() <= sizeof(std::uint64_t)) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, text.data(), text.size());
-      for (std::size_t i = 0; i < short_count_; ++i)
-        if (short_[i].word == word && short_[i].size == text.size()) return short_[i].result;
-      T result = work(text);
-      if (short_count_ < kMost) short_[short_count_++] = {word, text.size(), result};
-      return result;
-    }
-    for (const Long& e : long_)
-      if (e.text == text) return e.result;
+    if (text.size() > sizeof(std::uint64_t)) return work(text);
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data(), text.size());
+    for (std::size_t i = 0; i < count_; ++i)
+      if (seen_[i].word == word && seen_[i].size == text.size()) return seen_[i].result;
     T result = work(text);
-    if (long_.size() < kMost) long_.push_back({std::string(text), result});
+    if (count_ < kMost) seen_[count_++] = {word, text.size(), result};
     return result;
   }
 
  private:
   static constexpr std::size_t kMost = 16;
-  struct Short {
+  struct Entry {
     std::uint64_t word;
     std::size_t size;
     T result;
   };
-  struct Long {
-    std::string text;
-    T result;
-  };
-  std::array<Short, kMost> short_{};
-  std::size_t short_count_ = 0;
-  std::vector<Long> long_;
+  std::array<Entry, kMost> seen_{};
+  std::size_t count_ = 0;
 };
 
 double number_of(std::string_view text) { return platform::text_to_number(text); }

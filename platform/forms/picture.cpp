@@ -47,34 +47,6 @@ bool grouped_shape(std::string_view layout, std::size_t point) {
   return true;
 }
 
-// The integer digits (`count` of them, without leading zeros; "0" for a value below 1) and
-// the decimals of a number under a grouped picture whose digits and sign fit its integer
-// positions, into out[0, width()): what lay_out_to gives for them, placed a group at a
-// time from the point leftwards.
-void lay_out_grouped(const NumericPicture& p, bool negative, const char* integer, int count,
-                     const char* decimal, char* out) {
-  const std::size_t point = p.point;
-  std::memset(out, ' ', point);
-  char* q = out + point;
-  const char* s = integer + count;
-  const char separator = p.decimal_comma ? '.' : ',';
-  int left = count;
-  while (left > 3) {
-    q -= 3;
-    s -= 3;
-    std::memcpy(q, s, 3);
-    *--q = separator;
-    left -= 3;
-  }
-  q -= left;
-  for (int i = 0; i < left; ++i) q[i] = integer[i];
-  if (negative) q[-1] = '-';
-  if (point < p.layout.size()) {
-    out[point] = p.decimal_comma ? ',' : '.';
-    std::memcpy(out + point + 1, decimal, static_cast<std::size_t>(p.decimals));
-  }
-}
-
 // The three digits of each number below 1000, in four bytes each (the last unused).
 struct Triples {
   char text[1000][4];
@@ -87,23 +59,6 @@ struct Triples {
   }
 };
 constexpr Triples kTriples;
-
-constexpr std::uint64_t kPowers[] = {1ull,
-                                     10ull,
-                                     100ull,
-                                     1000ull,
-                                     10000ull,
-                                     100000ull,
-                                     1000000ull,
-                                     10000000ull,
-                                     100000000ull,
-                                     1000000000ull,
-                                     10000000000ull,
-                                     100000000000ull,
-                                     1000000000000ull,
-                                     10000000000000ull,
-                                     100000000000000ull,
-                                     1000000000000000ull};
 
 // Blanks in out[0, count): eight (or four) at a time, the last ones overlapping.
 void blank(char* out, std::size_t count) {
@@ -124,13 +79,15 @@ void blank(char* out, std::size_t count) {
 
 // The number of `units` cents (below 10^15) under a grouped picture of 2 decimals, into
 // out[0, width()), straight from the number, a group of three digits at a time: what
-// lay_out_grouped gives for its digits. False, writing nothing, when digits and sign do not
+// lay_out_to gives for its digits. False, writing nothing, when digits and sign do not
 // fit the integer positions.
 bool lay_out_cents(const NumericPicture& p, std::uint64_t units, bool negative, char* out) {
   std::uint64_t whole = units / 100;
   const auto cents = static_cast<unsigned>(units % 100);
   const int room = p.integer_digits - (negative ? 1 : 0);
-  if (room < 1 || (room < 15 && whole >= kPowers[room])) return false;
+  // The whole part (below 10^13) converts exactly.
+  if (room < 1 || (room < 15 && static_cast<double>(whole) >= format_detail::kExactPow10[room]))
+    return false;
   // The picture in locals: `out` may alias any byte, so members would be read again after
   // every write.
   const std::size_t point = p.point;
@@ -309,11 +266,6 @@ namespace {
     const int int_digits = n - d;
     const int lead = int_digits + (negative ? 1 : 0);
     if (lead <= p.integer_digits + 1) {
-      if (p.grouped) {
-        if (lead > p.integer_digits) return p.overflow_to(out);
-        lay_out_grouped(p, negative, first, int_digits, first + int_digits, out);
-        return;
-      }
       p.lay_out_to(negative, {first, static_cast<size_t>(int_digits)},
                    {first + int_digits, static_cast<size_t>(d)}, out);
       return;

@@ -66,9 +66,9 @@ void BackgroundWriter::wait_idle() {
 
 void BackgroundWriter::stop() {
   if (!thread_.joinable()) return;
+  wait_idle();
   {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return !busy_; });
+    const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_one();
