@@ -2,9 +2,13 @@
 // and whether a process still runs or is left as a zombie of this one.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +16,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -27,10 +32,29 @@ inline bool wait_until(const std::function<bool()>& done, double seconds = 10) {
   return true;
 }
 
+// The whole of a small file of /proc, or "" when it cannot be read: among others when the
+// process it describes ends in the middle of the read, which then counts as gone.
+inline std::string proc_file(const std::string& path) {
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      text.append(buf, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      if (n < 0) text.clear();
+      break;
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
 // The state letter and the parent of a process from /proc; false when there is none.
 inline bool process_state(int pid, char& state, int& parent) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string stat = proc_file("/proc/" + std::to_string(pid) + "/stat");
   const std::size_t close = stat.rfind(')');  // the name in parentheses may hold blanks
   if (close == std::string::npos) return false;
   std::istringstream rest(stat.substr(close + 1));
@@ -44,17 +68,25 @@ inline bool running(int pid) {
   return process_state(pid, state, parent) && state != 'Z';
 }
 
-// The children of this process that have ended and were never waited for.
+// The children of this process that have ended and were never waited for. Only this
+// process's own children are looked at: those its threads list in /proc, and the one that
+// waitid() reports without taking it, which no concurrent change of that list can hide.
 inline std::vector<int> zombie_children() {
   std::vector<int> zombies;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    char state = 0;
-    int parent = 0;
-    if (process_state(std::stoi(name), state, parent) && parent == ::getpid() && state == 'Z')
-      zombies.push_back(std::stoi(name));
+  std::error_code error;
+  for (std::filesystem::directory_iterator task("/proc/self/task", error), end;
+       !error && task != end; task.increment(error)) {
+    std::istringstream children(proc_file(task->path().string() + "/children"));
+    for (int pid = 0; children >> pid;) {
+      char state = 0;
+      int parent = 0;
+      if (process_state(pid, state, parent) && state == 'Z') zombies.push_back(pid);
+    }
   }
+  siginfo_t ended{};
+  if (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT | __WALL) == 0 && ended.si_pid != 0 &&
+      std::find(zombies.begin(), zombies.end(), ended.si_pid) == zombies.end())
+    zombies.push_back(ended.si_pid);
   return zombies;
 }
 
