@@ -29,10 +29,11 @@ TEST(EndToEnd, FrameMenuAndLeavingWithEscAndSim) {
   if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
   testing_support::TempFolder folder;
   const std::string script = (folder.path() / "start.sh").string();
+  const std::string pid_file = (folder.path() / "prog.pid").string();
   std::ofstream(script) << "export LANG=C.UTF-8 LC_ALL=C.UTF-8\n"
                            "unset NO_COLOR\n"
                            "before=$(stty -g)\n"
-                        << quoted(TARNEVIO_BINARY)
+                        << testing_support::noting_pid(pid_file, quoted(TARNEVIO_BINARY))
                         << "\n"
                            "rc=$?\n"
                            "if [ \"$before\" = \"$(stty -g)\" ]; then state=RESTAURADO; "
@@ -40,7 +41,7 @@ TEST(EndToEnd, FrameMenuAndLeavingWithEscAndSim) {
                            "echo \"FIM: terminal $state, saida $rc\"\n"
                            "exec sleep 600\n";
   testing_support::TmuxSession server((folder.path() / "tmux.sock").string(),
-                                     folder.path().string(), "sh " + quoted(script));
+                                      folder.path().string(), "sh " + quoted(script), pid_file);
 
   std::string pane;
   ASSERT_TRUE(server.wait_for(

@@ -60,7 +60,8 @@ struct SignalRun {
     make.folder.write("start.sh", "echo $$ > prog.pid\nexec env LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
                                       environment + " " + quoted(TARNEVIO_BINARY) + "\n");
     tmux = std::make_unique<TmuxSession>(make.folder.file("tmux.sock"), make.folder.path().string(),
-                                         "sh ./start.sh; echo PROGRAMA-SAIU-$?; exec sleep 600");
+                                         "sh ./start.sh; echo PROGRAMA-SAIU-$?; exec sleep 600",
+                                         make.folder.file("prog.pid"));
   }
   // To the composition prompt with the rate typed.
   void to_composition(const std::string& rate) {

@@ -57,6 +57,10 @@ TEST(SpreadsheetListingEndToEnd, TheSampleProposalIsWrittenRenamedAndOpened) {
       << pane;
   EXPECT_EQ(testing_support::read_file(folder.file("opened")), folder.file("XA00126.xls") + "|");
   EXPECT_FALSE(std::filesystem::exists(folder.file("XA00126.DBF")));
+  ASSERT_TRUE(tmux.wait_for_text("ANEXO D XLS", pane)) << pane;  // back at the report menu
+  tmux.keys("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("ENTRADA DE PRECO NO ORCAMENTO", pane)) << pane;
+  ASSERT_NO_FATAL_FAILURE(testing_support::quit_from_main_menu(tmux, pane));
 
   const char* reader = R"(
 import sys

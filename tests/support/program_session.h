@@ -27,12 +27,16 @@ inline std::string copy_sample_proposal(const TempFolder& folder) {
 
 // The program in the folder, in a UTF-8 locale with the environment settings given (words of
 // the form NAME=value, already quoted); when it ends, its exit status shows as
-// "PROGRAMA-SAIU-<status>" and the pane stays open.
+// "PROGRAMA-SAIU-<status>" and the pane stays open. Its process number goes into "prog.pid";
+// a program that still runs when the session ends is ended by it.
 inline TmuxSession start_program(const TempFolder& folder, const std::string& environment = "") {
-  const std::string command = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
-                              (environment.empty() ? "" : environment + " ") +
-                              quoted(TARNEVIO_BINARY) + "; echo PROGRAMA-SAIU-$?; exec sleep 600";
-  return TmuxSession(folder.file("tmux.sock"), folder.path().string(), command);
+  const std::string pid_file = folder.file("prog.pid");
+  const std::string command =
+      noting_pid(pid_file, "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
+                               (environment.empty() ? "" : environment + " ") +
+                               quoted(TARNEVIO_BINARY)) +
+      "; echo PROGRAMA-SAIU-$?; exec sleep 600";
+  return TmuxSession(folder.file("tmux.sock"), folder.path().string(), command, pid_file);
 }
 
 // At the main menu: "S" ends the program, which exits with status 0. Fatal when the program
