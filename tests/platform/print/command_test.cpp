@@ -1,6 +1,7 @@
 #include "platform/print/command.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -145,10 +146,17 @@ TEST(CommandOpen, AnOpenerThatNeverReturnsIsNotWaitedFor) {
 // what it started; a watch that throws stops it as well and passes the exception on.
 TEST(CommandRun, TheWatchWaitsForTheProgramOrStopsIt) {
   TempFolder dir;
+  // It ends once the watch was asked (ten seconds at most), however late it gets to run.
+  const std::string asked_file = dir.file("asked");
   int asked = 0;
-  const ProgramRun ends =
-      run_program({write_script(dir, "ends", "sleep 0.2\nexit 4\n")}, -1, [&](int) {
-        ++asked;
+  const ProgramRun ends = run_program(
+      {write_script(dir, "ends",
+                    "i=0\nwhile [ ! -e " + asked_file +
+                        " ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i + 1)); done\nexit 4\n")},
+      -1, [&](int ended_fd) {
+        if (++asked == 1) testing_support::write_file(asked_file, "");
+        pollfd end{ended_fd, POLLIN, 0};
+        ::poll(&end, ended_fd >= 0 ? 1 : 0, 20);
         return true;
       });
   EXPECT_EQ(ends.start_error, 0);
