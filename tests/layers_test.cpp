@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
@@ -35,10 +36,20 @@ std::optional<Layer> layer_of(const std::string& path) {
   return std::nullopt;
 }
 
+// The source tree's own top folders. An include in angle brackets that starts with one of
+// them names a file of the program, as a quoted one does; the others are the system's.
+const char* const kOwnTops[] = {"platform/", "shell/", "tables/", "entry/",
+                                "reports/",  "app/",   "tests/",  "tools/"};
+
+bool own_path(const std::string& target) {
+  return std::any_of(std::begin(kOwnTops), std::end(kOwnTops),
+                     [&](const char* top) { return target.rfind(top, 0) == 0; });
+}
+
 // "a.cpp: includes b.h" for every include that leaves the order.
 std::vector<std::string> breaks_in(const std::filesystem::path& root) {
   std::vector<std::string> found;
-  const std::regex include_line(R"(^\s*#\s*include\s*\"([^\"]+)\")");
+  const std::regex include_line(R"(^\s*#\s*include\s*(\"([^\"]+)\"|<([^>]+)>))");
   for (const char* top : {"platform", "shell", "tables", "entry", "reports", "app"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / top)) {
       const std::string ext = entry.path().extension().string();
@@ -54,7 +65,9 @@ std::vector<std::string> breaks_in(const std::filesystem::path& root) {
       std::smatch m;
       while (std::getline(in, line)) {
         if (!std::regex_search(line, m, include_line)) continue;
-        const std::string target = m[1];
+        const bool quoted = m[2].matched;
+        const std::string target = quoted ? m[2] : m[3];
+        if (!quoted && !own_path(target)) continue;
         const std::optional<Layer> their = layer_of(target);
         if (!their || (their->folder != own->folder && their->rank >= own->rank))
           found.push_back(file + ": includes " + target);
@@ -89,11 +102,15 @@ TEST(Layers, TheCheckNamesUpwardSidewaysAndStrayIncludes) {
   write("tables/k.cpp", "#include \"tests/support/l.h\"\n");               // no layer
   write("platform/m.h", "\n");                                              // stray file
   write("app/n.cpp", "#include \"entry/i.h\"\n#include \"platform/base/a.h\"\n");
+  // The program's own paths in angle brackets, above and below; the system's are not looked at.
+  write("platform/base/q.h", "#include <shell/frame.h>\n#include <sys/stat.h>\n");      // above
+  write("reports/r.cpp", "# include <platform/base/a.h>\n#include <gtest/gtest.h>\n");  // below
 
   std::vector<std::string> found = breaks_in(root);
   std::sort(found.begin(), found.end());
   const std::vector<std::string> expected = {
       "entry/i.cpp: includes reports/j.h",
+      "platform/base/q.h: includes shell/frame.h",
       "platform/console/e.h: includes platform/run/f.h",
       "platform/m.h: stands in no layer's folder",
       "platform/print/o.cpp: includes platform/table/p.h",
