@@ -2,7 +2,7 @@
 // prompt on generated proposals, timed in the same run against `LC_ALL=C sort` of the two
 // key sets of the same rows.
 //
-//   build/entry_step_bench [rows ...] [--dir FOLDER] [--phases]   (default: 100000 1000000)
+//   build-bench/entry_step_bench [rows ...] [--dir FOLDER] [--phases]   (default: 100000 1000000)
 //
 // For each size it writes a proposal of that many rows (three overhead rates, a fourth on
 // a few rows, one row in fifty deleted) and the files of its two key sets, then times, each

@@ -1,7 +1,7 @@
 // Benchmark (not a test): the fixed-width number rule (platform::format_fixed) against the
 // C library's snprintf("%*.*f") on the same values and shapes.
 //
-//   build/format_fixed_bench [count]      (default: 2000000 values of each kind)
+//   build-bench/format_fixed_bench [count]      (default: 2000000 values of each kind)
 //
 // Three kinds of values, as the system formats them: money values (prices and quantities,
 // 14 positions, 2 decimals), overhead rates (6 positions, 2 decimals, a few distinct rates

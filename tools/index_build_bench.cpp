@@ -1,7 +1,7 @@
 // Benchmark (not a test): building the index "indice" on generated proposals, timed in the
 // same run against `LC_ALL=C sort` of the same key texts written one per line.
 //
-//   build/index_build_bench [rows ...] [--dir FOLDER]      (default: 100000 1000000)
+//   build-bench/index_build_bench [rows ...] [--dir FOLDER]      (default: 100000 1000000)
 //
 // For each size it writes a proposal table of that many rows and the file of its keys,
 // then times, each in a process of its own, in five pairs whose order alternates: opening

@@ -11,7 +11,7 @@
 // A second signal outside such a write, while the first is still waiting to be acted on,
 // ends the program at once (after the last-resort hook), for a program that is stuck.
 //
-// A file half written under a temporary name (platform/own_file.h) is registered with a
+// A file half written under a temporary name (platform/base/own_file.h) is registered with a
 // RemoveOnSuddenEnd while it lives, so that an end at once also removes it.
 //
 // The signal state belongs to the process, as signals do; it is the one thing kept outside

@@ -48,7 +48,7 @@ class PrintTarget {
   virtual std::size_t room() const = 0;
   // Ends the listing: a file gets every byte put so far; a command is run on the job's bytes
   // and its exit status checked, and the spool starts empty again. While the command runs,
-  // `watch` is asked whether to go on waiting (platform/command.h). Throws CreateError
+  // `watch` is asked whether to go on waiting (platform/print/command.h). Throws CreateError
   // (nothing is lost: a second call writes or runs the same bytes again).
   virtual void end_listing(const ProgramWatch& watch = {}) = 0;
   // Gives up what was put since the last end_listing() where it was not yet delivered (a
@@ -63,7 +63,7 @@ class PrintTarget {
   std::string name_;
 };
 
-// How a file target is written (platform/own_file.h).
+// How a file target is written (platform/base/own_file.h).
 enum class TargetFile {
   // A path the user named: followed as it stands.
   kAsNamed,

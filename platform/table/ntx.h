@@ -1,4 +1,4 @@
-// An NTX index file of a table (the format of NTX.md): a B-tree of 1024-byte pages whose
+// An NTX index file of a table (its layout: docs/ntx.md): a B-tree of 1024-byte pages whose
 // keys are the concatenation of some columns at their full width, in ascending order of
 // their bytes, equal keys in row-number order. Every row of the table is in it, deleted
 // ones included.
