@@ -30,7 +30,6 @@ class Screen {
 
   int rows() const { return rows_; }
   int cols() const { return cols_; }
-  int max_row() const { return rows_ - 1; }
   int max_col() const { return cols_ - 1; }
 
   const Cell& at(int row, int col) const;
@@ -42,7 +41,6 @@ class Screen {
   // Colour setting: set it from a colour string, read the string back unchanged.
   void set_colour(std::string_view colour_string);
   const std::string& colour() const { return colour_.text(); }
-  const ColourSetting& colour_setting() const { return colour_; }
   Attr standard() const { return colour_.standard(); }
   Attr enhanced() const { return colour_.enhanced(); }
 
