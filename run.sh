@@ -8,10 +8,12 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # Each step says what it does first: on a fresh machine the install and the first build
 # take minutes, and the build shows its progress.
+# Only what the program needs: the tests, their packages and their targets are ./test.sh's.
 echo "TARNEVIO: conferindo os pacotes necessários..."
-"$here/tools/install-deps.sh"
+"$here/tools/install-deps.sh" run
 echo "TARNEVIO: preparando a compilação em build/..."
-cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTARNEVIO_TESTS=OFF >/dev/null
 echo "TARNEVIO: compilando o programa (na primeira vez leva alguns minutos)..."
 cmake --build "$here/build" --target tarnevio
 shopt -s nocaseglob nullglob
