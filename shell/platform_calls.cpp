@@ -7,7 +7,8 @@ namespace shell {
 
 void close_all_tables(platform::Runtime& rt) {
   // Every table is let go by the first attempt: there is nothing to try again.
-  platform::with_error_dialog(rt, [&] { rt.tables.close_all(); }, platform::kAllowDefault);
+  platform::with_error_dialog(
+      rt, [&] { rt.tables.close_all(); }, platform::kAllowDefault);
   rt.tables.select(1);
 }
 

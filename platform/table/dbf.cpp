@@ -417,9 +417,9 @@ void DbfFile::check_writable() {
   // And the file must still hold the rows its header declares, with or without the
   // end-of-file mark behind them, as on opening: a file cut short or grown by another
   // program would take the rows at offsets that no longer hold them.
-  const std::uint64_t rows_end =
-      static_cast<std::uint64_t>(header_.header_length) +
-      static_cast<std::uint64_t>(header_.row_count) * static_cast<std::uint64_t>(header_.row_length);
+  const std::uint64_t rows_end = static_cast<std::uint64_t>(header_.header_length) +
+                                 static_cast<std::uint64_t>(header_.row_count) *
+                                     static_cast<std::uint64_t>(header_.row_length);
   if (::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < rows_end ||
       static_cast<std::uint64_t>(st.st_size) > rows_end + 1)
     throw TableError(cp437("A tabela ") + path_ +
