@@ -73,21 +73,30 @@ void edit_item(Runtime& rt, Table& table, double& preco) {
 int write_composition_price(Runtime& rt, Table& table, const std::string& composition,
                             double price) {
   if (!tables::use_index(rt, tables::kCompi)) return 0;
-  // The price reaches every row of the composition or, for a signal, none: the signal is
-  // acted on once the last row is written.
-  const platform::DeferEndSignals whole_write;
   rt.tables.set_soft_seek(false);
-  // The whole width, trailing blanks included: the seek lands on the composition's first
-  // row and never on a longer code that begins like it.
-  rt.tables.seek(composition);
-  int written = 0;
-  while (!table.eof() && table.text("COMPOSICAO") == composition) {
-    platform::with_error_dialog(
-        rt, [&] { table.write_number("VALOR", price); }, platform::kAllowRetry);
-    ++written;
-    table.skip();
-  }
-  return written;
+  // A failure goes to the error dialog: Retry writes the price into every row again,
+  // Default gives the write up.
+  return platform::with_error_dialog(
+      rt,
+      [&] {
+        // The price reaches every row of the composition or, for a signal, none: the
+        // signal is acted on once the last row is written. A failure ends the deferring
+        // first, so that the dialog acts on signals as any wait for a key does.
+        const platform::DeferEndSignals whole_write;
+        // A table that may no longer be written gets none of the rows.
+        table.check_writable();
+        // The whole width, trailing blanks included: the seek lands on the composition's
+        // first row and never on a longer code that begins like it.
+        rt.tables.seek(composition);
+        int written = 0;
+        while (!table.eof() && table.text("COMPOSICAO") == composition) {
+          table.write_number("VALOR", price);
+          ++written;
+          table.skip();
+        }
+        return written;
+      },
+      platform::kAllowRetry | platform::kAllowDefault, 0);
 }
 
 }  // namespace entry

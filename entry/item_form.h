@@ -18,7 +18,11 @@ void edit_item(platform::Runtime& rt, platform::Table& table, double& preco);
 
 // Writes the price into VALOR of every visible row whose COMPOSICAO equals `composition`
 // over its whole width, reached through "compi" (left the active order). The price must fit
-// VALOR. Returns the number of rows written (none when "compi" could not be opened).
+// VALOR. A table that may no longer be written (removed, replaced, or cut short by another
+// program) gets none of the rows. A failure goes to the error dialog with Retry (every row
+// written again) and Default (the write given up where it failed, back to the picker).
+// Returns the number of rows written; 0 when "compi" could not be opened or the write was
+// given up.
 int write_composition_price(platform::Runtime& rt, platform::Table& table,
                             const std::string& composition, double price);
 

@@ -7,7 +7,6 @@
 #include "entry/item_list.h"
 #include "entry/proposal_columns.h"
 #include "entry/rate_entry.h"
-#include "platform/base/end_signals.h"
 #include "platform/forms/field_editor.h"
 #include "platform/forms/picker.h"
 #include "platform/run/error_dialog.h"
@@ -60,18 +59,24 @@ PassEnd run_pass(Runtime& rt, EntryState& st) {
     return PassEnd::kReturn;
   }
   Table& table = rt.tables.table();
+  // Whatever the entry needs of the columns is checked before anything is written.
   if (const std::string column = missing_column(table); !column.empty()) {
     show_failure(rt, "Proposta sem a coluna " + column + "!!!!!!");
     return PassEnd::kReturn;
   }
+  if (const std::string column = wrong_type_column(table); !column.empty()) {
+    show_failure(rt, "Proposta com a coluna " + column + " de tipo errado!!!!!!");
+    return PassEnd::kReturn;
+  }
 
   RateGroups groups = scan_rate_groups(table);
-  if (!ask_rates(rt, table, groups, st.LINT)) return PassEnd::kNewPass;
-  {
-    // All the rates or, for a signal, none: the signal is acted on after the last row.
-    const platform::DeferEndSignals whole_write;
-    write_rates(rt, table, groups);
+  if (!presets_fit(table, groups)) {
+    show_failure(rt, "Proposta com a coluna BDIN estreita demais!!!!!!");
+    return PassEnd::kReturn;
   }
+  if (!ask_rates(rt, table, groups, st.LINT)) return PassEnd::kNewPass;
+  // Given up in the error dialog: the proposal prompt again.
+  if (!write_rates(rt, table, groups)) return PassEnd::kNewPass;
 
   table.go_top();
   // Without both indexes there is no list to pick from: the proposal prompt again.

@@ -12,6 +12,12 @@ std::string missing_column(const platform::Table& table) {
   return {};
 }
 
+std::string wrong_type_column(const platform::Table& table) {
+  for (const char* name : {"ORCAMENTO", "NORDEM", "COMPOSICAO"})
+    if (const platform::Column* c = table.column(name); c && c->type != 'C') return name;
+  return {};
+}
+
 std::string column_limit_text(const platform::Column& column) {
   const int integers = column.decimals > 0 ? column.width - column.decimals - 1 : column.width;
   std::string text(static_cast<size_t>(integers > 0 ? integers : 1), integers > 0 ? '9' : '0');

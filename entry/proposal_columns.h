@@ -12,6 +12,10 @@ namespace entry {
 // numeric where a number is needed); empty when all are there.
 std::string missing_column(const platform::Table& table);
 
+// The name of a column of the entry's index keys (ORCAMENTO, NORDEM, COMPOSICAO) that is
+// not of character type; empty when all are.
+std::string wrong_type_column(const platform::Table& table);
+
 // The largest value that a numeric column holds, as text with its decimals after a decimal
 // comma as every number on the screen has ("999,99" for width 6 and 2 decimals), for the
 // messages that refuse a value.

@@ -10,6 +10,7 @@
 
 #include "entry/entry_prompts.h"
 #include "entry/proposal_columns.h"
+#include "platform/base/end_signals.h"
 #include "platform/base/format.h"
 #include "platform/run/error_dialog.h"
 
@@ -73,6 +74,13 @@ RateGroups scan_rate_groups(platform::Table& table) {
   return groups;
 }
 
+bool presets_fit(const platform::Table& table, const RateGroups& groups) {
+  for (int i = 0; i < 3; ++i)
+    if (groups.asked(i) && !table.fits("BDIN", groups.group[static_cast<size_t>(i)].new_rate))
+      return false;
+  return true;
+}
+
 bool ask_rates(platform::Runtime& rt, platform::Table& table, RateGroups& groups, int& lint) {
   const platform::Column& bdi = *table.column("BDI");
   const platform::Column& bdin = *table.column("BDIN");
@@ -106,7 +114,7 @@ bool ask_rates(platform::Runtime& rt, platform::Table& table, RateGroups& groups
   return true;
 }
 
-void write_rates(platform::Runtime& rt, platform::Table& table, const RateGroups& groups) {
+bool write_rates(platform::Runtime& rt, platform::Table& table, const RateGroups& groups) {
   // Runs of whole rows, each read and written back in one write from a row boundary to a
   // row boundary, as a single row was before: no write ends inside a row. The rate of a
   // group is formatted once per run; a failed run is tried again whole.
@@ -118,13 +126,23 @@ void write_rates(platform::Runtime& rt, platform::Table& table, const RateGroups
     return rate_of_text(platform::Table::column_in(row, bdi), rate_for_text);
   };
   const std::uint32_t run = table.rows_per_run();
-  for (std::uint64_t first = 1; first <= table.row_count(); first += run) {
-    platform::with_error_dialog(
-        rt,
-        [&] { table.write_numbers("BDIN", static_cast<std::uint32_t>(first), run, rate_for_row); },
-        platform::kAllowRetry);
-  }
+  std::uint64_t first = 1;  // the next run: Retry goes on from the run that failed
+  const bool written = platform::with_error_dialog(
+      rt,
+      [&] {
+        // All the rates or, for a signal, none: the signal is acted on after the last row.
+        // A failure ends the deferring first, so that the dialog acts on signals as any
+        // wait for a key does.
+        const platform::DeferEndSignals whole_write;
+        // A table that may no longer be written gets none of the runs.
+        table.check_writable();
+        for (; first <= table.row_count(); first += run)
+          table.write_numbers("BDIN", static_cast<std::uint32_t>(first), run, rate_for_row);
+        return true;
+      },
+      platform::kAllowRetry | platform::kAllowDefault, false);
   table.go_to(table.row_count() + 1);
+  return written;
 }
 
 }  // namespace entry

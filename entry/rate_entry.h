@@ -12,6 +12,10 @@ namespace entry {
 // The groups of the visible rows in row-number order (the scan leaves the table at its end).
 RateGroups scan_rate_groups(platform::Table& table);
 
+// Whether BDIN can hold the preset of every group whose rate is asked (its stored rate):
+// a rate field could not be left with a preset that the column cannot hold again.
+bool presets_fit(const platform::Table& table, const RateGroups& groups);
+
 // The rate prompts at rows 5, 7 and 9 (group 1 always, groups 2 and 3 when their old rate
 // is not 0), each read at once and checked before the next one is shown. `lint` ends on the
 // row of the last prompt shown. False when a new rate is above its group's old rate:
@@ -25,8 +29,10 @@ bool ask_rates(platform::Runtime& rt, platform::Table& table, RateGroups& groups
 // Writes the new rates into BDIN, in row-number order: a visible row whose BDI equals a
 // group's old rate gets that group's new rate (the last such group of the three decides);
 // a row that matches none keeps its rate. Each row is written once, whole, in runs of rows
-// written in one write each; a failed run goes to the error dialog (Retry writes it again).
-// The table is left at its end.
-void write_rates(platform::Runtime& rt, platform::Table& table, const RateGroups& groups);
+// written in one write each; a table that may no longer be written (removed, replaced, or
+// cut short by another program) gets none of them. A signal waits until the last run is
+// written. A failure goes to the error dialog: Retry writes the failed run again and goes
+// on, Default gives the write up there. The table is left at its end. False when given up.
+bool write_rates(platform::Runtime& rt, platform::Table& table, const RateGroups& groups);
 
 }  // namespace entry

@@ -6,7 +6,10 @@
 
 namespace shell {
 
-// Closes every open table and makes work area 1 current.
+// Closes every open table and makes work area 1 current. A final write that fails, or a
+// table that may no longer be written (removed, replaced or cut short by another program:
+// nothing is written to it), goes to the error dialog with Quit and Default (go on); the
+// tables are closed all the same.
 void close_all_tables(platform::Runtime& rt);
 
 // Start-up setting for the whole run: rows marked deleted are passed over by going to the

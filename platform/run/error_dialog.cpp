@@ -63,7 +63,8 @@ ErrorAnswer error_dialog(Runtime& rt, const RunError& error, unsigned allowed) {
   s.set_colour(s.shows_colour() ? "W+/R,N/W" : "W/N,N/W");
   if (rt.bell) rt.terminal.beep();
 
-  // The last choice that allows going on is highlighted first; Quit only when alone.
+  // The choice after Quit is highlighted first (Retry when allowed, else Default); Quit
+  // only when it stands alone.
   size_t chosen = choices.size() > 1 ? 1 : 0;
   const Choice* taken = nullptr;
   while (!taken) {

@@ -155,12 +155,9 @@ DbfHeader parse_dbf_header(std::string_view bytes, std::uint64_t file_size,
   }
   if (pos >= end) invalid(name, cp437("lista de colunas sem marca de fim"));
   if (h.columns.empty()) invalid(name, cp437("nenhuma coluna"));
-  // The rows begin right after the end of the column list, or after zero bytes that pad
-  // the header, or after the back-link area of the versions that have one.
-  const bool back_link = (h.version >= 0x30 && h.version <= 0x32) && end == pos + 1 + 263;
-  if (!back_link &&
-      bytes.substr(pos + 1, end - pos - 1).find_first_not_of('\0') != std::string_view::npos)
-    invalid(name, cp437("comprimento do cabeçalho nao confere com a lista de colunas"));
+  // The bytes between the end of the column list and the header length are reserved
+  // (zeros or blanks that pad the header, the back-link area of some versions): whatever
+  // they hold, the rows begin at the header length.
   if (offset != h.row_length)
     invalid(name, cp437("comprimento das linhas nao confere com as colunas"));
   const std::uint64_t needed =
@@ -315,10 +312,14 @@ void DbfFile::close() {
   if (fd_ < 0) return;
   std::string failure;
   if (changed_) {
+    // A file found out of step by the last write was reported then: it is left as it is,
+    // without a second report.
+    const bool reported = out_of_step_;
     try {
+      check_writable();
       write_header_fields(true);
     } catch (const TableError& e) {
-      failure = e.what();
+      if (!reported || !out_of_step_) failure = e.what();
     }
   }
   ::close(fd_);
@@ -399,19 +400,32 @@ void DbfFile::read_other_row(std::uint32_t n, char* out) {
   std::memcpy(out, cache_.data() + (n - cache_first_) * len, len);
 }
 
-void DbfFile::check_writable() const {
+void DbfFile::check_writable() {
   if (fd_ < 0) throw TableError(cp437("A tabela ") + path_ + cp437(" está fechada."));
   if (damaged_)
     throw TableError(cp437("A tabela ") + path_ +
                      cp437(" está danificada: nada mais é gravado nela."));
   // The name must still stand for the file opened: not removed, not another file put there.
   struct stat st {};
+  out_of_step_ = true;
   if (::stat(path_.c_str(), &st) != 0 ||
       static_cast<std::uint64_t>(st.st_dev) != identity_.device ||
       static_cast<std::uint64_t>(st.st_ino) != identity_.inode)
     throw TableError(cp437("A tabela ") + path_ +
                      cp437(" nao é mais o arquivo aberto: foi removida ou substituída por outro "
                            "arquivo."));
+  // And the file must still hold the rows its header declares, with or without the
+  // end-of-file mark behind them, as on opening: a file cut short or grown by another
+  // program would take the rows at offsets that no longer hold them.
+  const std::uint64_t rows_end = static_cast<std::uint64_t>(header_.header_length) +
+                                 static_cast<std::uint64_t>(header_.row_count) *
+                                     static_cast<std::uint64_t>(header_.row_length);
+  if (::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < rows_end ||
+      static_cast<std::uint64_t>(st.st_size) > rows_end + 1)
+    throw TableError(cp437("A tabela ") + path_ +
+                     cp437(" foi alterada por outro programa: o tamanho do arquivo nao confere "
+                           "mais com o cabeçalho."));
+  out_of_step_ = false;
 }
 
 void DbfFile::write_row(std::uint32_t n, const char* row) {

@@ -16,9 +16,12 @@
 // (the end-of-file mark may follow the rows, nothing else); every read checks the rows' mark
 // bytes (a blank or "*"), and one bad mark stops every later write. A row is always read
 // before it is written (a field write goes through the current row, a column write over a
-// run reads the run first), so no write lands on a row out of step. Before every write the name
-// must still stand for the file opened: a table removed or replaced by another file under
-// its name is a TableError, not a write into a file nobody will see.
+// run reads the run first), so no write lands on a row out of step. Before every write, the
+// header's date and row count at closing included, the name must still stand for the file
+// opened and the file's size must still agree with the header: a table removed or replaced
+// by another file under its name, or cut short or grown by another program, is a TableError
+// and nothing is written, not a write into a file nobody will see or at offsets that no
+// longer hold its rows.
 //
 // Reading costs a system call per read, so rows are read in blocks where the next rows are
 // known: a scan in row order reads 64 KB ahead, and a walk in an index order over rows
@@ -72,9 +75,10 @@ struct DbfHeader {
 // Parses and checks a table header. `bytes` are the first bytes of the file (all of the
 // header when the file has them), `file_size` the file's size. Throws TableError naming
 // `name` when the file is not a valid table: too short, unknown version, no columns, a
-// column list without its end mark, a bad column, a header length that does not end where
-// the column list does (zero padding allowed), lengths that do not add up, or a file size
-// other than the rows it declares, with or without one byte for the end-of-file mark.
+// column list without its end mark within the header length, a bad column, lengths that do
+// not add up, or a file size other than the rows it declares, with or without one byte for
+// the end-of-file mark. The bytes between the end mark and the header length are reserved
+// padding, whatever they hold: the rows begin at the header length.
 DbfHeader parse_dbf_header(std::string_view bytes, std::uint64_t file_size,
                            const std::string& name);
 
@@ -104,8 +108,15 @@ class DbfFile {
   DbfFile& operator=(const DbfFile&) = delete;
 
   // Writes the header's date again when rows were written or appended, and lets the file go.
-  // Throws TableError when that write fails; the file is let go all the same.
+  // Throws TableError when that write fails or the file may no longer be written (see
+  // check_writable(); a file that the last write already found so is left as it is without
+  // a second report); the file is let go all the same.
   void close();
+
+  // Throws TableError unless the table may be written now: open, not found damaged, its
+  // name still standing for the file opened, and the file's size still that of the rows its
+  // header declares (with or without the end-of-file mark). Every write checks this first.
+  void check_writable();
 
   const std::string& path() const { return path_; }
   const DbfHeader& header() const { return header_; }
@@ -156,9 +167,6 @@ class DbfFile {
  private:
   DbfFile(std::string path, int fd, DbfHeader header, Clock clock);
   void write_header_fields(bool with_date);
-  // Throws TableError unless the table may be written: open, not found damaged, and its
-  // name still standing for the file opened.
-  void check_writable() const;
   // Throws TableError, and stops every later write, unless each of `count` rows from row
   // `first` begins with its mark.
   void check_marks(std::uint32_t first, std::uint32_t count, const char* rows);
@@ -181,6 +189,9 @@ class DbfFile {
   struct FileIdentity {
     std::uint64_t device = 0, inode = 0;
   } identity_;
+  // The last check_writable() found the file removed, replaced, or of a size other than
+  // the header's.
+  bool out_of_step_ = false;
   // Rows read ahead: cache_count_ rows from cache_first_.
   std::vector<char> cache_;
   std::uint32_t cache_first_ = 0, cache_count_ = 0;

@@ -138,6 +138,11 @@ class Table {
   // bytes are not whole rows, TableError when the write fails (no row is then counted).
   void append_rows(std::string_view rows);
 
+  // Throws TableError unless the table may be written now (DbfFile::check_writable()). Every
+  // write checks it; a user action that writes several times checks it first as well, so
+  // that a table that may not be written gets none of the writes.
+  void check_writable() { file_->check_writable(); }
+
   // Locks the current row. On a table opened exclusively the lock is granted at once.
   bool lock_row() { return true; }
 

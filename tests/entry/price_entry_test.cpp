@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "platform/console/keyboard.h"
 #include "platform/run/error_dialog.h"
 #include "tests/entry/entry_fixture.h"
@@ -112,6 +115,52 @@ TEST(EntryProposalPrompt, TableWithoutAColumnOfTheEntryIsRefusedWithItsName) {
   s.type(kNumber).type(" ");
   s.run();
   EXPECT_EQ(s.rt.screen.text(20, 3, 32), "Proposta sem a coluna BDIN!!!!!!");
+}
+
+// What the entry needs of the columns is checked before anything is written: a key column
+// of the indexes that is not of character type, and a BDIN too narrow for the rate it holds
+// (which the rate field could neither take nor leave), refuse the proposal as a missing
+// column does, the file left byte for byte as it was and no index built.
+TEST(EntryProposalPrompt, TableWithAColumnTheEntryCannotUseIsRefusedBeforeAnyWrite) {
+  // BDIN declared with 5 decimals of its 6 positions, holding 25.00.
+  auto narrow_bdin = [](const std::string& path) {
+    std::string b = testing_support::read_file(path);
+    const platform::DbfHeader h = platform::parse_dbf_header(b, b.size(), path);
+    for (size_t i = 0; i < h.columns.size(); ++i)
+      if (h.columns[i].name == "BDIN") b[32 + 32 * i + 17] = 5;
+    testing_support::write_file(path, b);
+  };
+  struct Case {
+    const char* what;
+    std::vector<platform::ColumnSpec> columns;
+    std::function<void(const std::string&)> change;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"numeric ORCAMENTO", columns_with({{"ORCAMENTO", 'N', 6, 0}}), nullptr,
+       "Proposta com a coluna ORCAMENTO de tipo errado!!!!!!"},
+      {"date NORDEM", columns_with({{"NORDEM", 'D', 8, 0}}), nullptr,
+       "Proposta com a coluna NORDEM de tipo errado!!!!!!"},
+      {"logical COMPOSICAO", columns_with({{"COMPOSICAO", 'L', 1, 0}}), nullptr,
+       "Proposta com a coluna COMPOSICAO de tipo errado!!!!!!"},
+      {"BDIN too narrow for its rate", testing_support::proposal_columns(), narrow_bdin,
+       "Proposta com a coluna BDIN estreita demais!!!!!!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EntryScenario s;
+    s.make_table({item("001", "0001", "0101").rate(25), item("001", "0002", "0102").rate(25)},
+                 c.columns);
+    if (c.change) c.change(s.path());
+    const std::string before = testing_support::read_file(s.path());
+    s.type(kNumber).type(" ");
+    s.run();
+    EXPECT_EQ(s.shown(-1).text(20, 3, static_cast<int>(c.message.size())), c.message);
+    EXPECT_EQ(s.waits_with(5, 27, "Equivalente ao BDI "), 0);  // no rate asked
+    EXPECT_EQ(testing_support::read_file(s.path()), before);
+    EXPECT_FALSE(std::filesystem::exists(s.folder.path() / "compi.ntx"));
+    EXPECT_FALSE(std::filesystem::exists(s.folder.path() / "indice.ntx"));
+  }
 }
 
 struct LetterCaseCase {

@@ -347,3 +347,54 @@ TEST(PrintedListing, APrinterThatCannotBeOpenedIsReportedAndNothingIsPrinted) {
 
 }  // namespace
 }  // namespace reports
+
+namespace reports {
+namespace {
+
+// The bytes between the end of the column list and the header length are reserved: blanks
+// or anything else there list as the zero byte the table is made with, the rows read from
+// the header length on.
+TEST(PrintedListing, AHeaderPaddedWithBlanksOrAnythingListsAsOnePaddedWithZeros) {
+  std::vector<ProposalRow> rows;
+  add_items(rows, "001", "01", 3);
+  add_items(rows, "002", "02", 2);
+  ListingScenario zero;
+  zero.make_table(rows);
+  zero.run();
+  const std::string listed = zero.printed();
+  const std::string made =
+      testing_support::read_file(zero.folder.file(testing_support::kTableName));
+  const platform::DbfHeader h = platform::parse_dbf_header(made, made.size(), "D");
+  const auto end_mark = static_cast<size_t>(32 + 32 * h.columns.size());
+  ASSERT_EQ(made[end_mark], '\x0D');
+  ASSERT_EQ(static_cast<size_t>(h.header_length), end_mark + 2);  // one zero byte of padding
+  // The padding replaced by `padding`, the header length following it.
+  auto padded = [&](const std::string& padding) {
+    std::string b = made;
+    b.replace(end_mark + 1, 1, padding);
+    const size_t length = end_mark + 1 + padding.size();
+    b[8] = static_cast<char>(length & 0xFF);
+    b[9] = static_cast<char>(length >> 8);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"one blank", padded(" ")},
+      {"several blanks", padded(std::string(7, ' '))},
+      {"other bytes", padded(std::string("\x01 A\xFF\x0D\x1A", 6))},
+      {"none", padded("")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListingScenario sc;
+    testing_support::write_file(sc.folder.file(testing_support::kTableName), c.bytes);
+    sc.run();
+    EXPECT_EQ(sc.printed(), listed);
+  }
+}
+
+}  // namespace
+}  // namespace reports
