@@ -95,7 +95,8 @@ class DbfFile {
   // the column list and the end-of-file mark, dated `today`; then closes it. A symbolic
   // link under the name is replaced by the new table, never written through. Throws
   // CreateError when the file cannot be created or written, or is held by another process;
-  // std::invalid_argument for a column list that is not valid (a programming error).
+  // std::invalid_argument for a column list that is not valid (a programming error). A file
+  // it began to write and could not finish is removed.
   static void create(const std::string& path, const std::vector<ColumnSpec>& columns,
                      std::time_t today);
 
@@ -106,6 +107,9 @@ class DbfFile {
   // Writes the header's date again when rows were written or appended, and lets the file go.
   // Throws TableError when that write fails; the file is let go all the same.
   void close();
+  // Lets the file go without writing to it again and removes it, as long as its name still
+  // stands for the file opened (another file put there stays). Never throws.
+  void close_and_remove();
 
   const std::string& path() const { return path_; }
   const DbfHeader& header() const { return header_; }
