@@ -74,17 +74,17 @@ void detail_line(std::string& line, const ItemRow& row, const tables::ItemTotals
 
 // Every line after the confirmation, in one pass over the rows in "indice" order: the
 // header, the items budget by budget, the totals and the groups. The groups are gathered in
-// the same pass; they come out as a second pass over the same rows would give them.
-void write_listing(Runtime& rt) {
+// the same pass; they come out as a second pass over the same rows would give them. Stops
+// at once when the export table could not be written and the listing was given up.
+void write_listing(Runtime& rt, XlsListing& listing) {
   Table& t = rt.tables.table();
   const ItemColumns columns(t);
-  XlsListing listing;
   OverheadGroups groups;
   double total_without_overhead = 0;  // `T1`: over the whole proposal
   double budget_total = 0;            // `T2`: totals with overhead of the current budget
   std::string ORCANT = t.text("ORCAMENTO");
   CABECXLS(rt, listing);
-  for (; !t.eof(); t.skip()) {
+  for (; !t.eof() && !listing.given_up; t.skip()) {
     const ItemRow row(t, columns);
     if (row.ORCAMENTO != ORCANT) {
       append(rt, listing, "TOTAL ORCAM.........: " + money(budget_total));
@@ -101,6 +101,7 @@ void write_listing(Runtime& rt) {
     budget_total += item.with_overhead;
     groups.add(row.BDIN, item.overhead);
   }
+  if (listing.given_up) return;
 
   append(rt, listing, "TOTAL ORCAM...............: " + money(budget_total));
   append(rt, listing, kBlankLine);
@@ -123,6 +124,23 @@ void write_listing(Runtime& rt) {
       total_without_overhead + groups.sum(0) + groups.sum(1) + groups.sum(2);
   append(rt, listing, "TOTAL GERAL COM BDI.......: " + money(total_with_overhead));
   flush_listing(rt, listing);
+}
+
+// Closes the export table (work area 2) before it is renamed. When its header cannot be
+// written the error dialog says why, the table is removed and the answer is false.
+bool close_export_table(Runtime& rt) {
+  const std::string name = rt.tables.in(2)->file_name();
+  const bool closed = platform::with_error_dialog(
+      rt,
+      [&] {
+        rt.tables.close(2);
+        return true;
+      },
+      platform::kAllowDefault, false);
+  // Held until the failed write: the file under its name is still the table.
+  std::error_code ignored;
+  if (!closed) std::filesystem::remove(name, ignored);
+  return closed;
 }
 
 }  // namespace
@@ -152,8 +170,14 @@ void GRAVANDO(Runtime& rt, XlsListing& listing) {
 
 void flush_listing(Runtime& rt, XlsListing& listing) {
   rt.tables.select(2);
-  platform::with_error_dialog(
-      rt, [&] { rt.tables.table().append_rows(listing.pending); }, platform::kAllowRetry);
+  if (!listing.given_up)
+    listing.given_up = !platform::with_error_dialog(
+        rt,
+        [&] {
+          rt.tables.table().append_rows(listing.pending);
+          return true;
+        },
+        platform::kAllowRetry | platform::kAllowDefault, false);
   listing.pending.clear();
   rt.tables.select(1);
 }
@@ -205,11 +229,13 @@ void RELATXLS(Runtime& rt) {
     return;
   }
 
-  // The export table is created, or emptied, before the proposal is looked for.
-  tables::CRIASTRU(rt, ARQUIVO1);
+  // The export table is created, or emptied, before the proposal is looked for. One that
+  // cannot be created or opened has had its error dialog: back to the report menu, with the
+  // message only when another copy of the program holds it.
+  if (!tables::CRIASTRU(rt, ARQUIVO1)) return;
   rt.tables.select(2);
   if (!tables::ABRE(rt, ARQUIVO1)) {
-    show_report_failure(rt, "Arquivo sendo usado!!!!!");
+    if (rt.tables.in_use()) show_report_failure(rt, "Arquivo sendo usado!!!!!");
     return;
   }
   rt.tables.select(1);
@@ -223,30 +249,32 @@ void RELATXLS(Runtime& rt) {
     return;
   }
 
-  // A failure of the table on the way (a proposal cut short by another program) goes to the
-  // error dialog; the listing is then given up: the export table is neither renamed nor
-  // opened.
+  // A failure of the proposal on the way (cut short by another program) goes to the error
+  // dialog; the listing is then given up: the export table is neither renamed nor opened.
+  // A failure of the export table (a full disk) goes to the dialog of the write; given up
+  // there, the rows written so far make no listing and the table is removed.
+  XlsListing listing;
   const bool written = platform::with_error_dialog(
       rt,
       [&] {
-        write_listing(rt);
+        write_listing(rt, listing);
         return true;
       },
       platform::kAllowDefault, false);
-  if (!written) {
+  if (listing.given_up) rt.tables.close_and_remove(2);
+  if (!written || listing.given_up || !close_export_table(rt)) {
     rt.tables.select(1);
     clear_report_area(rt);
     return;
   }
 
-  // The export table is closed before it is renamed; the rename never replaces an ".xls"
-  // that is there already (the user may have edited it), so the note and the opener name
-  // whichever file really holds this listing.
+  // The rename never replaces an ".xls" that is there already (the user may have edited it),
+  // so the note and the opener name whichever file really holds this listing.
   shell::close_all_tables(rt);
-  const std::string listing = platform::rename_no_replace(ARQUIVO1, ARQFINAL) ? ARQFINAL : ARQUIVO1;
-  shell::MENSAGEM(rt, 22, 10, closing_note(listing, platform::current_folder()));
+  const std::string file = platform::rename_no_replace(ARQUIVO1, ARQFINAL) ? ARQFINAL : ARQUIVO1;
+  shell::MENSAGEM(rt, 22, 10, closing_note(file, platform::current_folder()));
   clear_report_area(rt);
-  platform::open_document(rt.settings.opener, platform::full_path(listing));
+  platform::open_document(rt.settings.opener, platform::full_path(file));
 }
 
 }  // namespace reports

@@ -20,6 +20,9 @@ struct XlsListing {
   std::size_t row_length = 0;
   std::size_t line_offset = 0;
   std::size_t line_width = 0;
+  // The export table could not be written and the user gave the listing up in the error
+  // dialog: nothing more is written to it.
+  bool given_up = false;
 };
 
 // Asks "QUAL O ORCAMENTO? " (row 10) and, for a number that is not blank, creates or empties
@@ -30,7 +33,9 @@ struct XlsListing {
 // renames the export table to "X" + number + ".xls" (never replacing an existing ".xls": the
 // listing then stays under the ".DBF" name), shows on row 22 which file holds the listing
 // and in which folder, and has that file opened. An opener that is missing or fails is
-// not reported: the file is there all the same.
+// not reported: the file is there all the same. An export table that cannot be created,
+// written or closed goes to the error dialog; its "Prosseguir" returns at once, with no
+// part of the table left, nothing renamed and nothing opened.
 void RELATXLS(platform::Runtime& rt);
 
 // Appends the six header lines: hyphens, the date, the title with listing.PAG, hyphens, the
@@ -44,7 +49,8 @@ void CABECXLS(platform::Runtime& rt, XlsListing& listing);
 void GRAVANDO(platform::Runtime& rt, XlsListing& listing);
 
 // Writes the rows that GRAVANDO holds back into the export table in work area 2, and
-// selects work area 1. A failed write goes to the error dialog (Retry writes again).
+// selects work area 1. A failed write goes to the error dialog: Retry writes again, Default
+// gives the listing up (listing.given_up), after which nothing more is written.
 void flush_listing(platform::Runtime& rt, XlsListing& listing);
 
 // The closing note for the file that holds the listing, in the folder: "O arquivo se

@@ -7,11 +7,15 @@
 
 namespace tables {
 
-void CRIASTRU(platform::Runtime& rt, const std::string& ARQUIVO1) {
+bool CRIASTRU(platform::Runtime& rt, const std::string& ARQUIVO1) {
   const std::vector<platform::ColumnSpec> ESTRU{{"DRUX", 'C', 130, 0}};
-  platform::with_error_dialog(
-      rt, [&] { rt.tables.create(ARQUIVO1, ESTRU); },
-      platform::kAllowRetry | platform::kAllowDefault);
+  return platform::with_error_dialog(
+      rt,
+      [&] {
+        rt.tables.create(ARQUIVO1, ESTRU);
+        return true;
+      },
+      platform::kAllowRetry | platform::kAllowDefault, false);
 }
 
 }  // namespace tables

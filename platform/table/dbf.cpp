@@ -276,8 +276,10 @@ void DbfFile::create(const std::string& path, const std::vector<ColumnSpec>& col
   int err = 0;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
     err = errno == EWOULDBLOCK ? -1 : errno;
-  else if (::ftruncate(fd, 0) != 0 || !write_at(fd, bytes.data(), bytes.size(), 0))
+  else if (::ftruncate(fd, 0) != 0 || !write_at(fd, bytes.data(), bytes.size(), 0)) {
     err = errno;
+    ::unlink(path.c_str());  // still locked: no part of a table stays under the name
+  }
   ::close(fd);
   if (err == -1)
     throw CreateError(cp437("Nao foi possível criar o arquivo ") + path +
@@ -328,6 +330,19 @@ void DbfFile::close() {
   cache_count_ = 0;
   ahead_.release();
   if (!failure.empty()) throw TableError(failure);
+}
+
+void DbfFile::close_and_remove() {
+  if (fd_ < 0) return;
+  // Only the file opened goes, while it is still locked: another file put under its name
+  // meanwhile stays.
+  struct stat st {};
+  if (::lstat(path_.c_str(), &st) == 0 &&
+      static_cast<std::uint64_t>(st.st_dev) == identity_.device &&
+      static_cast<std::uint64_t>(st.st_ino) == identity_.inode)
+    ::unlink(path_.c_str());
+  changed_ = false;  // nothing more is written to it
+  close();
 }
 
 void DbfFile::read_rows(std::uint32_t first, std::uint32_t count, char* out) {

@@ -99,7 +99,8 @@ class DbfFile {
   // the column list and the end-of-file mark, dated `today`; then closes it. A symbolic
   // link under the name is replaced by the new table, never written through. Throws
   // CreateError when the file cannot be created or written, or is held by another process;
-  // std::invalid_argument for a column list that is not valid (a programming error).
+  // std::invalid_argument for a column list that is not valid (a programming error). A file
+  // it began to write and could not finish is removed.
   static void create(const std::string& path, const std::vector<ColumnSpec>& columns,
                      std::time_t today);
 
@@ -112,6 +113,9 @@ class DbfFile {
   // check_writable(); a file that the last write already found so is left as it is without
   // a second report); the file is let go all the same.
   void close();
+  // Lets the file go without writing to it again and removes it, as long as its name still
+  // stands for the file opened (another file put there stays). Never throws.
+  void close_and_remove();
 
   // Throws TableError unless the table may be written now: open, not found damaged, its
   // name still standing for the file opened, and the file's size still that of the rows its

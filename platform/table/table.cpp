@@ -70,6 +70,11 @@ void Table::close() {
   if (!failure.empty()) throw TableError(failure);
 }
 
+void Table::close_and_remove() {
+  file_->close_and_remove();
+  close();  // the index files: the table's file is let go already
+}
+
 const Column* Table::column(std::string_view name) const {
   for (const Column& c : columns())
     if (same_name(c.name, name)) return &c;

@@ -45,6 +45,9 @@ class Table {
 
   // Closes the index files and the table. Throws TableError when a final write fails.
   void close();
+  // Removes the table's file as DbfFile::close_and_remove() does, then closes the index
+  // files. Throws TableError when an index file's final write fails.
+  void close_and_remove();
 
   const std::string& file_name() const { return file_->path(); }
   const std::vector<Column>& columns() const { return file_->columns(); }

@@ -63,6 +63,12 @@ void WorkAreas::close(int n) {
   if (t) t->close();
 }
 
+void WorkAreas::close_and_remove(int n) {
+  if (n < 1 || n > kAreas) return;
+  std::unique_ptr<Table> t = std::move(areas_[static_cast<std::size_t>(n - 1)]);
+  if (t) t->close_and_remove();
+}
+
 void WorkAreas::close_all() {
   std::string failure;
   for (int n = 1; n <= kAreas; ++n) {

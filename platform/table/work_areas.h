@@ -53,6 +53,9 @@ class WorkAreas {
   void close();
   void close(int n);
   void close_all();
+  // Closes the table of area n and removes its file (Table::close_and_remove()): a table
+  // given up half-written. The area is free afterwards.
+  void close_and_remove(int n);
 
   // Creates a table from a column list under the name (".dbf" added when it has no
   // extension), emptying an existing file, and closes it again; no work area changes.

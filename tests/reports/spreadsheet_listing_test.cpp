@@ -15,6 +15,7 @@
 #include "platform/console/keyboard.h"
 #include "platform/table/dbf.h"
 #include "platform/table/table.h"
+#include "tests/support/own_files.h"
 #include "tests/support/proposal_fixture.h"
 #include "tests/support/table_fixture.h"
 
@@ -341,22 +342,35 @@ TEST(SpreadsheetListing, StoppingBeforeTheListingLeavesAnEmptyExportTable) {
 }
 
 // Another copy of the program holding the export table: its creation goes to the error
-// dialog, and after "Prosseguir" and a "N" to the retry question the listing stops.
+// dialog, which names the holder. "Prosseguir" goes back at once, the held table untouched;
+// "Repetir" once the other copy has let go empties it and lists as usual.
 TEST(SpreadsheetListing, AnExportTableHeldElsewhereStopsTheListing) {
-  XlsScenario s;
-  s.make_table({proposal_row("001", "0001", "0101").unidade("un").quantidade(1).valor(5).rate(10)});
-  s.folder.write(kExport, export_bytes({"held"}));
-  auto holder = platform::Table::open_exclusive(kExport);
-  ASSERT_TRUE(holder);
-  s.term.type(kNumber);
-  s.term.type("pn ");
-  RELATXLS(s.rt);
-  EXPECT_EQ(s.term.pending(), 0u);
-  EXPECT_EQ(s.shown(-1).text(20, 3, 24), "Arquivo sendo usado!!!!!");
-  EXPECT_EQ(s.rt.tables.in(2), nullptr);
-  holder.reset();
-  EXPECT_EQ(rows_of(kExport), std::vector<std::string>{"held"});
-  EXPECT_FALSE(std::filesystem::exists(kSheet));
+  for (bool retry : {false, true}) {
+    SCOPED_TRACE(retry);
+    XlsScenario s;
+    s.make_table(
+        {proposal_row("001", "0001", "0101").unidade("un").quantidade(1).valor(5).rate(10)});
+    s.folder.write(kExport, export_bytes({"held"}));
+    auto holder = platform::Table::open_exclusive(kExport);
+    ASSERT_TRUE(holder);
+    std::string message;
+    s.term.at_wait = [&](const platform::Screen& screen) {
+      if (message.empty()) message = testing_support::last_dialog_message({screen});
+      if (retry && !message.empty()) holder.reset();
+    };
+    s.run(retry ? "rS" : "p", retry);
+    EXPECT_NE(message.find("sendo usado por outro programa"), std::string::npos) << message;
+    for (const platform::Screen& shown : s.term.shown)
+      EXPECT_EQ(shown.text(20, 3, 24).find("sendo usado"), std::string::npos);
+    EXPECT_EQ(s.rt.tables.in(2), nullptr);
+    holder.reset();
+    if (retry) {
+      EXPECT_EQ(rows_of(kSheet).size(), 16u);
+    } else {
+      EXPECT_EQ(rows_of(kExport), std::vector<std::string>{"held"});
+      EXPECT_FALSE(std::filesystem::exists(kSheet));
+    }
+  }
 }
 
 // A proposal without the discount column is refused with a message, not ended by an error.

@@ -57,14 +57,14 @@ TEST(TablesCriastru, AFileThatCannotBeCreatedGoesToTheErrorDialog) {
   platform::HeadlessTerminal term;
   platform::Runtime rt(term);
   const std::string name = dir.file("XA00126.DBF");
-  CRIASTRU(rt, name);
+  EXPECT_TRUE(CRIASTRU(rt, name));
   ASSERT_TRUE(rt.tables.open(name));  // held, as by another process
   term.push('r');
   term.push('p');
-  CRIASTRU(rt, name);
+  EXPECT_FALSE(CRIASTRU(rt, name));
   EXPECT_EQ(term.pending(), 0u);
   term.push('p');
-  CRIASTRU(rt, dir.file("nada/XA00126.DBF"));
+  EXPECT_FALSE(CRIASTRU(rt, dir.file("nada/XA00126.DBF")));
   EXPECT_EQ(term.pending(), 0u);
 }
 

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/base/cp437.h"
 #include "platform/run/error_dialog.h"
 #include "platform/table/table.h"
@@ -325,6 +327,31 @@ TEST(DbfTable, AnotherProcessHoldingTheFileGivesTheInUseIndication) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A table given up half-written goes with its name; a file another program put under that
+// name meanwhile stays.
+TEST(DbfTable, AGivenUpTableIsRemovedButNeverAFileThatTookItsName) {
+  for (bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced);
+    TempFolder dir;
+    const std::string path = dir.file("XA00126.DBF");
+    DbfFile::create(path, {{"DRUX", 'C', 130, 0}}, march_15_2026());
+    WorkAreas areas;
+    areas.select(2);
+    ASSERT_TRUE(areas.open(path));
+    areas.table().append_rows(std::string(131, ' '));
+    if (replaced) {
+      std::filesystem::rename(path, dir.file("moved"));
+      write_file(path, "outside");
+    }
+    areas.close_and_remove(2);
+    EXPECT_EQ(areas.in(2), nullptr);
+    if (replaced)
+      EXPECT_EQ(read_file(path), "outside");
+    else
+      EXPECT_FALSE(std::filesystem::exists(path));
+  }
 }
 
 TEST(DbfTable, WorkAreasSelectTheLowestFreeAndCloseOneOrAll) {
