@@ -8,6 +8,8 @@
 // A user action that writes several rows (a price into every row of its composition, the
 // rates into every row of their groups) is all or nothing for a signal: it runs inside a
 // DeferEndSignals, and a signal that arrives meanwhile waits until the write is finished.
+// No wait for a key runs inside one: a write that fails ends its DeferEndSignals before the
+// error dialog waits, so that the dialog acts on a signal as any wait does.
 // A second signal outside such a write, while the first is still waiting to be acted on,
 // ends the program at once (after the last-resort hook), for a program that is stuck.
 //

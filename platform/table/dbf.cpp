@@ -313,9 +313,9 @@ void DbfFile::write_header_fields(bool with_date) {
 void DbfFile::close() {
   if (fd_ < 0) return;
   std::string failure;
-  if (changed_) {
-    // A file found out of step by the last write was reported then: it is left as it is,
-    // without a second report.
+  // A table found damaged by a read, or out of step by the last write, was reported then:
+  // it is left as it is, without a second report.
+  if (changed_ && !damaged_) {
     const bool reported = out_of_step_;
     try {
       check_writable();

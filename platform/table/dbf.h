@@ -110,8 +110,8 @@ class DbfFile {
 
   // Writes the header's date again when rows were written or appended, and lets the file go.
   // Throws TableError when that write fails or the file may no longer be written (see
-  // check_writable(); a file that the last write already found so is left as it is without
-  // a second report); the file is let go all the same.
+  // check_writable(); a file that a read found damaged, or the last write found out of
+  // step, is left as it is without a second report); the file is let go all the same.
   void close();
   // Lets the file go without writing to it again and removes it, as long as its name still
   // stands for the file opened (another file put there stays). Never throws.

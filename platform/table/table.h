@@ -43,7 +43,8 @@ class Table {
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
 
-  // Closes the index files and the table. Throws TableError when a final write fails.
+  // Closes the index files and the table. Throws TableError when a final write fails or the
+  // table may no longer be written (DbfFile::close()); the files are let go all the same.
   void close();
   // Removes the table's file as DbfFile::close_and_remove() does, then closes the index
   // files. Throws TableError when an index file's final write fails.
