@@ -50,6 +50,8 @@ std::string reason_for(int error_number) {
       return cp437("nao é um arquivo comum");
     case ENXIO:
       return cp437("o dispositivo nao está disponível");
+    case EPIPE:
+      return cp437("o programa que o lia terminou");
     case EROFS:
       return cp437("o disco é só de leitura");
     case ENOSPC:

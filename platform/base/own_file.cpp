@@ -104,9 +104,8 @@ int open_if_own(const std::string& path, int flags) {
     errno = 0;
     return -1;
   }
-  const int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
-                                          O_CLOEXEC,
-                        0666);
+  const int fd = ::open(path.c_str(),
+                        (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     const int err = errno;
     errno = ::lstat(path.c_str(), &st) == 0 && !is_own_kind(st) ? 0 : err;

@@ -187,7 +187,8 @@ std::string file_named(const std::string& spec, const std::string& shown) {
 // holds open.
 int open_named_file(const std::string& spec, const std::string& shown, bool append,
                     const HeldFiles& held) {
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (append ? O_APPEND : 0);
+  const int flags =
+      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (append ? O_APPEND : 0);
   const int fd = ::open(spec.c_str(), flags, 0666);
   if (fd < 0) {
     struct stat st {};

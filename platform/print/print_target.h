@@ -88,8 +88,7 @@ using HeldFiles = std::function<bool(const FileId&)>;
 // regular file that `held` says the program holds (nothing is written to it), when it is a
 // FIFO that no program reads, or when the command is empty or its program cannot be found.
 std::unique_ptr<PrintTarget> open_print_target(const std::string& spec, const std::string& shown,
-                                               bool append,
-                                               TargetFile kind = TargetFile::kAsNamed,
+                                               bool append, TargetFile kind = TargetFile::kAsNamed,
                                                const HeldFiles& held = {});
 
 // The argument vector of a print command (the text after "|"): words split on blanks.

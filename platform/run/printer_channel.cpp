@@ -49,8 +49,7 @@ bool PrinterChannel::ensure_open() {
   // No target is a file that an open table holds (the proposal, an index, the export table).
   const HeldFiles held = [this](const FileId& id) { return rt_.tables.holds_file(id); };
   open_ = with_error_dialog(
-      rt_,
-      [&] { return open_print_target(spec, target_name_, lpt1 && lpt1_opened_, kind, held); },
+      rt_, [&] { return open_print_target(spec, target_name_, lpt1 && lpt1_opened_, kind, held); },
       kRetryOrDefault, std::unique_ptr<PrintTarget>{});
   if (!open_) {
     lost_ = true;
