@@ -1,6 +1,7 @@
 // The program: builds the run's context on the real console and runs the main routine. The
 // console is given back as it was however the run ends, and the tables are closed first
 // (with the run's context) on every way out but a crash.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -14,6 +15,10 @@
 #include "platform/run/runtime.h"
 
 int main() {
+  // A print target that is a FIFO or a socket whose reader has gone: the write fails (EPIPE)
+  // and goes to the error dialog instead of ending the program. Started programs get every
+  // signal at its default again (platform/print/command.h).
+  std::signal(SIGPIPE, SIG_IGN);
   const platform::Settings settings = platform::Settings::from_environment();
   const std::string problem = platform::console_problem();
   if (!problem.empty()) {

@@ -7,6 +7,7 @@
 #include "platform/base/cp437.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/format.h"
+#include "platform/base/own_file.h"
 #include "platform/print/command.h"
 #include "platform/run/error_dialog.h"
 #include "platform/table/table.h"

@@ -11,8 +11,9 @@ namespace shell {
 
 void AJUDA(platform::Runtime& rt) {
   const std::filesystem::path path = platform::find_file("AJUDA.TXT");
+  // Only a regular file is help text: a FIFO or a device (a link to one) is never read.
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  if (!std::filesystem::is_regular_file(path, ec)) {
     MENSAGEM(rt, 23, 10, rt.settings.contact1, 1);
     MENSAGEM(rt, 23, 10, rt.settings.contact2, 2);
     return;

@@ -46,6 +46,12 @@ std::string reason_for(int error_number) {
       return cp437("sem permissao de leitura e escrita");
     case EISDIR:
       return cp437("é uma pasta, nao um arquivo");
+    case kNotRegularFile:
+      return cp437("nao é um arquivo comum");
+    case ENXIO:
+      return cp437("o dispositivo nao está disponível");
+    case EPIPE:
+      return cp437("o programa que o lia terminou");
     case EROFS:
       return cp437("o disco é só de leitura");
     case ENOSPC:

@@ -65,13 +65,7 @@ bool StagedFile::put_in_place() {
 
 bool StagedFile::put_in_place_if_absent() {
   if (placed_) return true;
-  if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-    // A file system without that rename: a hard link is refused as well when the name is
-    // taken.
-    if (::link(temp_.c_str(), path_.c_str()) != 0) return false;
-    ::unlink(temp_.c_str());
-  }
+  if (!rename_no_replace(temp_, path_)) return false;
   placed_ = true;
   removal_.reset();
   return true;
@@ -98,13 +92,74 @@ bool is_symlink(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+namespace {
+
+// Opens what stands under `path` when it is a regular file with one name, or creates it when
+// nothing does: never through a link, never waiting (a FIFO or a device put there meanwhile
+// is opened at once, and then let go). The descriptor; -1 with errno set when the open
+// failed; -1 with errno 0 when something else stands under the name.
+int open_if_own(const std::string& path, int flags) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !is_own_kind(st)) {
+    errno = 0;
+    return -1;
+  }
+  const int fd = ::open(path.c_str(),
+                        (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int err = errno;
+    errno = ::lstat(path.c_str(), &st) == 0 && !is_own_kind(st) ? 0 : err;
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0 || !is_own_kind(st)) {
+    ::close(fd);
+    errno = 0;
+    return -1;
+  }
+  // Emptied only now that it is known to be the program's own.
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+      ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 int open_own_file(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd >= 0 || errno != ELOOP || !is_symlink(path)) return fd;
-  // A link under the program's own name: a new file takes its place.
+  const int fd = open_if_own(path, flags);
+  if (fd >= 0 || errno != 0) return fd;
+  // Something else under the program's own name: a new file takes its place.
   StagedFile staged;
   if (!staged.create(path) || !staged.put_in_place()) return -1;
-  return staged.release();
+  const int own = staged.release();
+  if ((flags & O_APPEND) && ::fcntl(own, F_SETFL, O_APPEND) != 0) {
+    const int err = errno;
+    ::close(own);
+    errno = err;
+    return -1;
+  }
+  return own;
+}
+
+bool rename_no_replace(const std::string& from, const std::string& to) {
+  // A name with a NUL byte would reach the system cut short, naming another file.
+  for (const std::string* name : {&from, &to})
+    if (name->empty() || name->find('\0') != std::string::npos) return false;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;  // EEXIST, ENOENT ...
+  // A file system without that rename: a hard link is refused as well when `to` exists.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  if (::unlink(from.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(to.c_str());  // the link just made, so `from` alone still holds the file
+    errno = err;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform

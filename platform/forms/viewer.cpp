@@ -1,8 +1,11 @@
 #include "platform/forms/viewer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 
 #include "platform/base/cp437.h"
 #include "platform/base/text_wrap.h"
@@ -77,12 +80,23 @@ void view_text(Runtime& rt, int top, int left, int bottom, int right, std::strin
 }
 
 std::optional<std::string> load_text_file(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  // Opened without waiting, so that a FIFO or a device is let go at once, unread.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  bool failed = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
+  std::string bytes(failed ? 0 : kMostTextBytes, '\0');
+  std::size_t got = 0;
+  while (!failed && got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (failed) return std::nullopt;
+  bytes.resize(got);
   return bytes;
 }
 

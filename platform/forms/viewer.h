@@ -21,7 +21,13 @@ namespace platform {
 void view_text(Runtime& rt, int top, int left, int bottom, int right, std::string_view text,
                int line_length = 0);
 
-// The whole file as bytes, or nullopt when it cannot be read.
+// The most bytes of a text file that load_text_file() reads: more than anyone pages through
+// in the viewer (some 15 000 lines of 76 characters).
+inline constexpr std::size_t kMostTextBytes = 1 << 20;
+
+// The file's bytes, at most kMostTextBytes of them (the rest is not read), or nullopt when it
+// cannot be read or is not a regular file (a folder, a FIFO, a device): such a file is never
+// waited on.
 std::optional<std::string> load_text_file(const std::filesystem::path& path);
 
 // A text file's bytes as code page 437: a file written in UTF-8 (valid UTF-8 with at least

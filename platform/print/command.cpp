@@ -114,19 +114,6 @@ void stop(pid_t pid, int end_fd, int& status) {
 
 }  // namespace
 
-bool rename_no_replace(const std::string& from, const std::string& to) {
-  if (!usable_name(from) || !usable_name(to)) return false;
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;  // EEXIST, ENOENT ...
-  // A file system without that rename: a hard link is refused as well when `to` exists.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  if (::unlink(from.c_str()) != 0) {
-    ::unlink(to.c_str());  // the link just made, so `from` alone still holds the file
-    return false;
-  }
-  return true;
-}
-
 ProgramRun run_program(const std::vector<std::string>& argv, int input, const ProgramWatch& watch) {
   ProgramRun run;
   if (argv.empty()) {

@@ -1,8 +1,8 @@
-// What the program asks of the operating system's command interpreter: renaming a file
-// without ever replacing another, running a program and waiting for it (a print command),
-// and opening a document with the program that opens documents of its type. Nothing goes
-// through a shell: each name is one literal operand, whatever characters it holds (blanks,
-// quotes, "$", ";", a leading "-", bytes above 127).
+// What the program asks of the operating system's command interpreter: running a program
+// and waiting for it (a print command), and opening a document with the program that opens
+// documents of its type (renaming a file without replacing another is rename_no_replace() of
+// platform/base/own_file.h). Nothing goes through a shell: each name is one literal operand,
+// whatever characters it holds (blanks, quotes, "$", ";", a leading "-", bytes above 127).
 #pragma once
 
 #include <functional>
@@ -10,12 +10,6 @@
 #include <vector>
 
 namespace platform {
-
-// Gives the file `from` the name `to`, in this process. An existing `to` is never replaced
-// (nor removed): the rename is then refused and `from` keeps its name. Also refused when
-// `from` is missing or the file system can do no rename that is safe against replacing.
-// True when `from` now bears the name `to`.
-bool rename_no_replace(const std::string& from, const std::string& to);
 
 // Asked again and again while a started program runs: it waits a short while (at most a
 // fraction of a second; less once `ended_fd` can be read, when that is not -1: the program

@@ -176,6 +176,43 @@ bool program_found(const std::string& program) {
   }
 }
 
+// How a failure names the file behind the target when the target is shown by another name
+// (the printer setting's path, shown as "LPT1").
+std::string file_named(const std::string& spec, const std::string& shown) {
+  return spec == shown ? cp437("o arquivo") : spec;
+}
+
+// Opens the path the user named, as it stands, for writing: never waiting (a FIFO that no
+// program reads fails at once), never emptying nor writing a regular file that the program
+// holds open.
+int open_named_file(const std::string& spec, const std::string& shown, bool append,
+                    const HeldFiles& held) {
+  const int flags =
+      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (append ? O_APPEND : 0);
+  const int fd = ::open(spec.c_str(), flags, 0666);
+  if (fd < 0) {
+    struct stat st {};
+    if (errno == ENXIO && ::stat(spec.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+      fail(shown, spec == shown ? cp437("nenhum programa o está lendo")
+                                : cp437("nenhum programa está lendo ") + spec);
+    fail(shown, reason_for(errno));
+  }
+  struct stat st {};
+  int err = ::fstat(fd, &st) != 0 ? errno : 0;
+  if (err == 0 && S_ISREG(st.st_mode) && held && held(file_id_of(st))) {
+    ::close(fd);
+    fail(shown, file_named(spec, shown) + cp437(" está aberto pelo próprio programa"));
+  }
+  // Writes wait as they would on a file opened the ordinary way (a printer that is slow).
+  if (err == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) err = errno;
+  if (err == 0 && !append && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) err = errno;
+  if (err != 0) {
+    ::close(fd);
+    fail(shown, reason_for(err));
+  }
+  return fd;
+}
+
 // An unnamed temporary file for a print job's bytes; -1 with errno set on failure.
 int open_spool() {
   std::error_code ec;
@@ -205,7 +242,8 @@ std::vector<std::string> print_command_words(std::string_view command) {
 }
 
 std::unique_ptr<PrintTarget> open_print_target(const std::string& spec, const std::string& shown,
-                                               bool append, TargetFile kind) {
+                                               bool append, TargetFile kind,
+                                               const HeldFiles& held) {
   if (!spec.empty() && spec.front() == '|') {
     std::vector<std::string> argv = print_command_words(std::string_view(spec).substr(1));
     if (argv.empty()) fail(shown, cp437("o comando de impressão está vazio"));
@@ -222,9 +260,9 @@ std::unique_ptr<PrintTarget> open_print_target(const std::string& spec, const st
     if (!staged->create(path.string())) fail(shown, reason_for(errno));
     return std::make_unique<FileTarget>(shown, std::move(staged));
   }
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (append ? O_APPEND : O_TRUNC);
-  const int fd = kind == TargetFile::kOwn ? open_own_file(path.string(), flags)
-                                          : ::open(path.c_str(), flags, 0666);
+  if (kind == TargetFile::kAsNamed)
+    return std::make_unique<FileTarget>(shown, open_named_file(spec, shown, append, held));
+  const int fd = open_own_file(path.string(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC));
   if (fd < 0) fail(shown, reason_for(errno));
   return std::make_unique<FileTarget>(shown, fd);
 }

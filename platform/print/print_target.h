@@ -11,8 +11,10 @@
 //     directory). It is created or emptied when the target is opened, or appended to when opened
 //     with `append` (the same file met again later in the run, as a device stream would be).
 //     How the file is treated, TargetFile says: a path the user named is followed as it
-//     stands (a device, a link to one); the program's own file is never written through a
-//     link; a listing file takes its name only when its listing is complete.
+//     stands (a device, a FIFO, a link to one), but is never a file that the program holds
+//     open (a table, an index); the program's own file is never written through a link nor
+//     anything but a regular file with one name; a listing file takes its name only when its
+//     listing is complete. Opening never waits (a FIFO that no program reads is a failure).
 // Bytes are buffered; a full buffer is written out in the background while the next one
 // fills (platform/print/background_writer.h), and end_listing() makes everything put so far
 // reach the file or the command. Every failure is a CreateError (for the error dialog) naming
@@ -22,11 +24,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/base/file_id.h"
 #include "platform/print/command.h"
 
 namespace platform {
@@ -67,20 +71,25 @@ class PrintTarget {
 enum class TargetFile {
   // A path the user named: followed as it stands.
   kAsNamed,
-  // The program's own file in the folder (the default "LPT1"): a symbolic link found under
-  // the name is replaced by a new file, never written through.
+  // The program's own file in the folder (the default "LPT1"): anything but a regular file
+  // with one name found under the name (a symbolic link, a second name of another file, a
+  // FIFO, a device) is replaced by a new file, never written through.
   kOwn,
   // A listing file of the program's own: written under a temporary name in the same folder,
   // it takes its name at end_listing(), replacing the older file (or a link) only then.
   kListing,
 };
 
+// Whether the program holds that file open (a table, an index file).
+using HeldFiles = std::function<bool(const FileId&)>;
+
 // Opens the target named `spec`, shown in messages as `shown` (for the printer setting, the
-// device "LPT1"). Throws CreateError when the file cannot be opened or created, or when the
-// command is empty or its program cannot be found.
+// device "LPT1"). Throws CreateError when the file cannot be opened or created, when it is a
+// regular file that `held` says the program holds (nothing is written to it), when it is a
+// FIFO that no program reads, or when the command is empty or its program cannot be found.
 std::unique_ptr<PrintTarget> open_print_target(const std::string& spec, const std::string& shown,
-                                               bool append,
-                                               TargetFile kind = TargetFile::kAsNamed);
+                                               bool append, TargetFile kind = TargetFile::kAsNamed,
+                                               const HeldFiles& held = {});
 
 // The argument vector of a print command (the text after "|"): words split on blanks.
 std::vector<std::string> print_command_words(std::string_view command);

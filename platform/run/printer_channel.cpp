@@ -46,9 +46,10 @@ bool PrinterChannel::ensure_open() {
   const TargetFile kind = !lpt1                       ? TargetFile::kListing
                           : spec == kDefaultDevice ? TargetFile::kOwn
                                                    : TargetFile::kAsNamed;
+  // No target is a file that an open table holds (the proposal, an index, the export table).
+  const HeldFiles held = [this](const FileId& id) { return rt_.tables.holds_file(id); };
   open_ = with_error_dialog(
-      rt_,
-      [&] { return open_print_target(spec, target_name_, lpt1 && lpt1_opened_, kind); },
+      rt_, [&] { return open_print_target(spec, target_name_, lpt1 && lpt1_opened_, kind, held); },
       kRetryOrDefault, std::unique_ptr<PrintTarget>{});
   if (!open_) {
     lost_ = true;

@@ -176,7 +176,8 @@ std::unique_ptr<DbfFile> DbfFile::open_exclusive(const std::string& name, Clock 
     throw TableError(cp437("Nao foi possível abrir a tabela ") + path + ": " + reason_for(err) +
                      ".");
   };
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // Never waiting on what the name stands for (a FIFO, a device): only a regular file is read.
+  int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return fail(errno);
   struct FdGuard {
     int fd;
@@ -184,6 +185,10 @@ std::unique_ptr<DbfFile> DbfFile::open_exclusive(const std::string& name, Clock 
       if (fd >= 0) ::close(fd);
     }
   } guard{fd};
+  struct stat kind {};
+  if (::fstat(fd, &kind) != 0) return fail(errno);
+  if (!S_ISREG(kind.st_mode)) return fail(kNotRegularFile);
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return fail(errno);
 
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return nullptr;  // held by another process: in use
@@ -191,7 +196,6 @@ std::unique_ptr<DbfFile> DbfFile::open_exclusive(const std::string& name, Clock 
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(errno);
-  if (!S_ISREG(st.st_mode)) return fail(EISDIR);
   const auto size = static_cast<std::uint64_t>(st.st_size);
   const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev),
                               static_cast<std::uint64_t>(st.st_ino)};
@@ -263,15 +267,9 @@ void DbfFile::create(const std::string& path, const std::vector<ColumnSpec>& col
     throw CreateError(cp437("Nao foi possível criar o arquivo ") + path + ": " + reason_for(err) +
                       ".");
   };
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == ELOOP && is_symlink(path)) {
-    // A symbolic link under the name: a new table takes its place, never written through it.
-    StagedFile staged;
-    if (!staged.create(path) || !write_at(staged.fd(), bytes.data(), bytes.size(), 0) ||
-        !staged.put_in_place())
-      fail(errno);
-    return;
-  }
+  // The program's own file: anything but a regular file with one name under it is replaced
+  // by a new table, never written through.
+  const int fd = open_own_file(path, O_RDWR | O_CREAT);
   if (fd < 0) fail(errno);
   int err = 0;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0)

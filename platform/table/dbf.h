@@ -41,6 +41,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/file_id.h"
 #include "platform/table/rows_ahead.h"
 
 namespace platform {
@@ -123,6 +124,10 @@ class DbfFile {
   void check_writable();
 
   const std::string& path() const { return path_; }
+  // Whether the file opened is that one.
+  bool is_file(const FileId& id) const {
+    return id.device == identity_.device && id.inode == identity_.inode;
+  }
   const DbfHeader& header() const { return header_; }
   const std::vector<Column>& columns() const { return header_.columns; }
   std::uint32_t row_count() const { return header_.row_count; }

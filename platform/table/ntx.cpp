@@ -361,22 +361,24 @@ bool same_file(int fd, const struct stat& st) {
 
 // Opens the index file that stands under `path` and locks it, as a copy of the program that
 // means to replace it must (a rename ignores the lock on the file it replaces). 0 with the
-// locked descriptor in `fd`, still the file under the name once locked; 0 with -1 when no
-// file is there or a symbolic link is (replaced, never followed, when the new file takes the
-// name); else an errno value, EWOULDBLOCK while another process holds the file.
+// locked descriptor in `fd`, still the file under the name once locked; 0 with -1 when nothing
+// is there or something that is not a file of the program's own is (a symbolic link, a
+// second name of another file, a FIFO, a device: replaced, never opened, when the new file
+// takes the name); else an errno value, EWOULDBLOCK while another process holds the file.
 int lock_existing(const std::string& path, int& fd) {
   fd = -1;
   for (int attempt = 0; attempt < 100; ++attempt) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
-    if (S_ISLNK(st.st_mode)) return 0;
+    if (!is_own_kind(st)) return 0;
     FdCloser opened{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
     if (opened.fd < 0) {
       if (errno == ENOENT || errno == ELOOP) continue;  // changed since: look again
       return errno;
     }
-    if (::flock(opened.fd, LOCK_EX | LOCK_NB) != 0) return errno;
     struct stat now {};
+    if (::fstat(opened.fd, &now) != 0 || !is_own_kind(now)) continue;  // changed since
+    if (::flock(opened.fd, LOCK_EX | LOCK_NB) != 0) return errno;
     if (::lstat(path.c_str(), &now) != 0 || !same_file(opened.fd, now)) continue;
     fd = std::exchange(opened.fd, -1);
     return 0;
@@ -386,8 +388,9 @@ int lock_existing(const std::string& path, int& fd) {
 
 // Gives the complete, locked index file `staged` its name `path`, replacing what stands
 // there only when this copy holds it: `owned` (this index's own file, or the existing file
-// locked by lock_existing()), or a file it locks now; a symbolic link is replaced. 0, or an
-// errno value (EWOULDBLOCK while another process holds the file under the name).
+// locked by lock_existing()), or a file it locks now; what is not a file of the program's
+// own is replaced (a folder cannot be: EISDIR). 0, or an errno value (EWOULDBLOCK while
+// another process holds the file under the name).
 int put_index_in_place(StagedFile& staged, const std::string& path, int owned) {
   FdCloser locked;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -398,7 +401,7 @@ int put_index_in_place(StagedFile& staged, const std::string& path, int owned) {
       if (errno == EEXIST) continue;  // another copy made it meanwhile
       return errno;
     }
-    if (S_ISLNK(st.st_mode) || same_file(owned, st) || same_file(locked.fd, st))
+    if (!is_own_kind(st) || same_file(owned, st) || same_file(locked.fd, st))
       return staged.put_in_place() ? 0 : errno;
     if (locked.fd >= 0) ::close(std::exchange(locked.fd, -1));
     if (const int err = lock_existing(path, locked.fd); err != 0) return err;
@@ -471,12 +474,19 @@ bool NtxIndex::is_file(const std::string& name) const {
          mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
 
+bool NtxIndex::is_file(const FileId& id) const {
+  FileId mine;
+  return file_id_of(fd_, mine) && mine == id;
+}
+
 std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& name, const DbfFile& table) {
   const std::string path = find_file(name);
   auto fail = [&](const std::string& why) -> std::unique_ptr<NtxIndex> {
     throw TableError(cp437("Nao foi possível abrir o índice ") + path + ": " + why + ".");
   };
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // Never waiting on what the name stands for (a FIFO, a device): read_locked() takes only a
+  // regular file.
+  int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return fail(reason_for(errno));
   struct FdGuard {
     int fd;
@@ -510,7 +520,7 @@ std::unique_ptr<NtxIndex> NtxIndex::read_locked(const std::string& path, int fd,
   } guard{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(reason_for(errno));
-  if (!S_ISREG(st.st_mode)) return fail(reason_for(EISDIR));
+  if (!S_ISREG(st.st_mode)) return fail(reason_for(kNotRegularFile));
   if (static_cast<std::uint64_t>(st.st_size) < 2 * kPage)
     invalid(path, cp437("arquivo curto demais"));
   if (static_cast<std::uint64_t>(st.st_size) > (std::uint64_t{1} << 32))

@@ -137,6 +137,8 @@ class NtxIndex {
 
   // Whether the name (in any letter case) stands for the file this index holds.
   bool is_file(const std::string& name) const;
+  // Whether the file this index holds is that one.
+  bool is_file(const FileId& id) const;
 
   const std::string& path() const { return path_; }
   const KeyExpression& expression() const { return expr_; }

@@ -462,6 +462,14 @@ std::unique_ptr<NtxIndex> Table::take_held(const std::string& path) {
   return nullptr;
 }
 
+bool Table::holds_file(const FileId& id) const {
+  if (file_->is_file(id)) return true;
+  for (const auto* list : {&indexes_, &held_})
+    for (const auto& idx : *list)
+      if (idx->is_file(id)) return true;
+  return false;
+}
+
 void Table::build_index(const std::string& file, std::string_view key_text) {
   place_index(file, key_text, nullptr);
   order_ = 1;

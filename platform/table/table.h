@@ -51,6 +51,8 @@ class Table {
   void close_and_remove();
 
   const std::string& file_name() const { return file_->path(); }
+  // Whether that file is the table's, or one of its index files (open or held).
+  bool holds_file(const FileId& id) const;
   const std::vector<Column>& columns() const { return file_->columns(); }
   // The column of that name (any case), or nullptr.
   const Column* column(std::string_view name) const;

@@ -37,6 +37,12 @@ Table* WorkAreas::in(int n) const {
   return areas_[static_cast<std::size_t>(n - 1)].get();
 }
 
+bool WorkAreas::holds_file(const FileId& id) const {
+  for (const auto& area : areas_)
+    if (area && area->holds_file(id)) return true;
+  return false;
+}
+
 Table& WorkAreas::table() const {
   if (Table* t = current()) return *t;
   throw TableError(cp437("Nenhuma tabela aberta na área de trabalho ") + std::to_string(selected_) +

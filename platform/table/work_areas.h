@@ -47,6 +47,8 @@ class WorkAreas {
   bool open(const std::string& name);
   // The in-use indication of the last open.
   bool in_use() const { return in_use_; }
+  // Whether that file is one that an open table holds: the table's own or an index file.
+  bool holds_file(const FileId& id) const;
 
   // Closes the table of the current work area (or of area n), or all of them. The work
   // area stays selected. Throw TableError when a final write fails (the files are let go).

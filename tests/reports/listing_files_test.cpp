@@ -1,6 +1,7 @@
 // The files that the listings and the index builds make in the proposal's folder are the
-// program's own: a symbolic link planted under one of their names is replaced by a file of
-// the program's own and what it points at is left alone. And a proposal cut short by another
+// program's own: a symbolic link, a second name of another file or a FIFO planted under one of
+// their names is replaced by a file of the program's own and what it led to is left alone; a
+// folder there goes to the error dialog, left as it was. And a proposal cut short by another
 // program while a listing reads it goes to the error dialog, after which the report menu
 // comes back with nothing presented as the listing.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/cp437.h"
 #include "platform/base/own_file.h"
 #include "platform/console/keyboard.h"
 #include "reports/document_listing.h"
@@ -101,6 +103,133 @@ TEST(ListingFiles, ALinkUnderANameTheProgramMakesIsReplacedAndWhatItPointsAtIsLe
   std::filesystem::create_symlink("/dev/null", s.folder.file("anexod.doc"));
   run_document(s);
   EXPECT_NE(read_file(s.folder.file("anexod.doc")).find("TOTAL GERAL c/BDI"), std::string::npos);
+}
+
+// What another program may plant under a name the program makes, besides a symbolic link.
+enum class Planted { kHardLink, kFifo, kFolder };
+
+// A name the program makes, the routine that makes it, the keys the routine takes and the
+// file that then holds what it made.
+struct PlantedNameCase {
+  const char* name;
+  void (*routine)(platform::Runtime&);
+  std::string keys;
+  const char* made;
+};
+
+// Puts it under `name` (a folder with a file "inside"); false when it cannot be made.
+bool plant(Planted planted, const std::string& name, const std::string& victim) {
+  switch (planted) {
+    case Planted::kHardLink:
+      return ::link(victim.c_str(), name.c_str()) == 0;
+    case Planted::kFifo:
+      return ::mkfifo(name.c_str(), 0600) == 0;
+    case Planted::kFolder:
+      if (!std::filesystem::create_directory(name)) return false;
+      testing_support::write_file(name + "/inside", "kept");
+      return true;
+  }
+  return false;
+}
+
+void build_compi(platform::Runtime& rt) {
+  ASSERT_TRUE(rt.tables.open(kTableName));
+  tables::build_index(rt, tables::kCompi);
+  rt.tables.close_all();
+}
+
+// One row of the error dialog's message, without the blanks that end it.
+std::string message_row(const platform::Screen& screen, int row) {
+  std::string text = screen.text(row, 13, 54);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// How a run went: the messages of the error dialogs shown (their rows joined by a blank),
+// and whether the routine took every key it was given.
+struct AnsweredRun {
+  std::vector<std::string> dialogs;
+  bool keys_taken = false;
+};
+
+// Runs the routine, giving it the keys one at a wait, "Prosseguir" at every error dialog, and
+// Esc at every wait once the keys are taken.
+AnsweredRun run_answering_dialogs(testing_support::ProposalScenario& s, const PlantedNameCase& c) {
+  AnsweredRun run;
+  std::size_t next = 0;
+  s.term.at_wait = [&](const platform::Screen& screen) {
+    if (s.term.pending() > 0) return;
+    if (screen.text(14, 10, 60).find("Encerrar") != std::string::npos) {
+      run.dialogs.push_back(message_row(screen, 10) + " " + message_row(screen, 11) + " " +
+                            message_row(screen, 12));
+      // A dialog that cannot go on gets no key: the run ends there.
+      if (screen.text(14, 10, 60).find("Prosseguir") != std::string::npos) s.term.push('p');
+      return;
+    }
+    s.term.push(next < c.keys.size() ? static_cast<unsigned char>(c.keys[next++])
+                                     : platform::key::kEsc);
+  };
+  c.routine(s.rt);
+  s.term.at_wait = nullptr;
+  run.keys_taken = next == c.keys.size();
+  return run;
+}
+
+TEST(ListingFiles, ASecondNameAFifoOrAFolderUnderANameTheProgramMakesIsNeverWrittenThrough) {
+  const std::vector<PlantedNameCase> cases{
+      {"anexod.doc", RELDOC, std::string(kNumber) + "S", "anexod.doc"},
+      {"XA12345.DBF", RELATXLS, std::string(kNumber) + "S ", "XA12345.xls"},
+      {"compi.ntx", build_compi, "", "compi.ntx"},
+      {"indice.ntx", RELAT1, std::string(kNumber) + "S", "indice.ntx"},
+      {"LPT1", RELAT1, std::string(kNumber) + "S", "LPT1"},
+  };
+  for (const PlantedNameCase& c : cases) {
+    for (const Planted planted : {Planted::kHardLink, Planted::kFifo, Planted::kFolder}) {
+      SCOPED_TRACE(std::string(c.name) + (planted == Planted::kHardLink ? ", second name"
+                                          : planted == Planted::kFifo   ? ", FIFO"
+                                                                        : ", folder"));
+      TempFolder outside;
+      outside.write("victim", "the user's own file");
+      testing_support::ProposalScenario s;
+      s.rt.settings.opener = "true";
+      s.make_table(items(3));
+      const std::string name = s.folder.file(c.name);
+      ASSERT_TRUE(plant(planted, name, outside.file("victim")));
+
+      // A FIFO is never opened for writing: the run would wait there for a reader.
+      const AnsweredRun run = run_answering_dialogs(s, c);
+
+      EXPECT_EQ(read_file(outside.file("victim")), "the user's own file");
+      EXPECT_EQ(files_in(outside), std::set<std::string>{"victim"}) << "nothing made outside";
+      struct stat victim {};
+      ASSERT_EQ(::stat(outside.file("victim").c_str(), &victim), 0);
+      EXPECT_EQ(victim.st_nlink, 1u) << "the second name was replaced";
+      struct stat st {};
+      if (planted == Planted::kFolder) {
+        // A folder cannot be replaced: the dialog says why, and the folder stays as it was.
+        ASSERT_FALSE(run.dialogs.empty());
+        const std::string& message = run.dialogs.front();
+        EXPECT_NE(message.find(c.name), std::string::npos) << message;
+        EXPECT_NE(message.find(platform::cp437("é uma pasta")), std::string::npos) << message;
+        EXPECT_EQ(read_file(name + "/inside"), "kept");
+        EXPECT_FALSE(std::filesystem::exists(s.folder.file("XA12345.xls")));
+      } else {
+        EXPECT_EQ(run.dialogs, std::vector<std::string>{}) << "the file of its own was written";
+        EXPECT_TRUE(run.keys_taken);
+        // The export table has become the ".xls" listing; every other name is a file of
+        // the program's own, holding what the routine made.
+        if (::lstat(name.c_str(), &st) == 0) {
+          EXPECT_TRUE(platform::is_own_kind(st));
+        }
+        EXPECT_GT(read_file(s.folder.file(c.made)).size(), 100u) << c.made;
+      }
+      for (const std::string& left : files_in(s.folder)) {
+        ASSERT_EQ(::lstat(s.folder.file(left).c_str(), &st), 0);
+        EXPECT_FALSE(S_ISFIFO(st.st_mode)) << left;
+        EXPECT_EQ(left.find(".tmp"), std::string::npos) << left;
+      }
+    }
+  }
 }
 
 // The listing, the keys that choose it in the report menu and the question it confirms.

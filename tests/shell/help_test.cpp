@@ -1,7 +1,9 @@
 #include "shell/help.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/base/cp437.h"
@@ -99,6 +101,23 @@ TEST(HelpFallback, WithoutTheFileTheTwoContactLinesShowForOneAndTwoSeconds) {
   EXPECT_EQ(sc.shown(1).text(23, 10, static_cast<int>(line2.size())), line2);
   EXPECT_DOUBLE_EQ(sc.term.waited_seconds(), 3.0);
   EXPECT_EQ(sc.screen().text(23, 9, 62), "x" + std::string(60, ' ') + "x");
+}
+
+TEST(HelpFallback, AFifoOrAnEndlessDeviceUnderTheNameGivesTheContactLines) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "link to /dev/zero");
+    Scenario sc;
+    if (fifo)
+      ASSERT_EQ(::mkfifo(sc.folder.file("AJUDA.TXT").c_str(), 0600), 0);
+    else
+      std::filesystem::create_symlink("/dev/zero", sc.folder.file("AJUDA.TXT"));
+    sc.term.type("xy");
+    AJUDA(sc.rt);  // neither waits on the FIFO nor reads without end
+    ASSERT_EQ(sc.term.shown.size(), 2u);
+    const std::string line1 = platform::Settings::default_contact1();
+    EXPECT_EQ(sc.shown(0).text(23, 10, static_cast<int>(line1.size())), line1);
+    EXPECT_EQ(sc.term.pending(), 0u);
+  }
 }
 
 TEST(HelpFallback, TheContactLinesComeFromTheSettings) {

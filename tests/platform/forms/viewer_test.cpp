@@ -1,6 +1,7 @@
 #include "platform/forms/viewer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -103,6 +104,18 @@ TEST(TextFile, LoadsTheBytesOrNothing) {
   EXPECT_EQ(load_text_file(folder.path() / "T.TXT"), bytes);
   EXPECT_EQ(load_text_file(folder.path() / "FALTA.TXT"), std::nullopt);
   EXPECT_EQ(load_text_file(folder.path()), std::nullopt);  // a folder cannot be read as text
+}
+
+TEST(TextFile, ReadsARegularFileOnlyAndNoMoreOfItThanTheLimit) {
+  TempFolder folder;
+  std::string longer(kMostTextBytes, 'a');
+  longer += "past the limit";
+  folder.write("LONGO.TXT", longer);
+  EXPECT_EQ(load_text_file(folder.path() / "LONGO.TXT"), longer.substr(0, kMostTextBytes));
+  // Neither waited on nor read without end.
+  ASSERT_EQ(::mkfifo(folder.file("FILA.TXT").c_str(), 0600), 0);
+  EXPECT_EQ(load_text_file(folder.path() / "FILA.TXT"), std::nullopt);
+  EXPECT_EQ(load_text_file("/dev/zero"), std::nullopt);
 }
 
 TEST(TextFile, UnicodeFilesAreTakenAsCodePage437) {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/base/own_file.h"
 #include "tests/support/processes.h"
 #include "tests/support/table_fixture.h"
 

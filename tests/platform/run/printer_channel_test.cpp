@@ -1,7 +1,9 @@
 #include "platform/run/printer_channel.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,11 +11,13 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/base/cp437.h"
 #include "platform/base/failures.h"
 #include "platform/console/headless_terminal.h"
 #include "platform/console/keyboard.h"
 #include "tests/support/processes.h"
 #include "tests/support/scenario.h"
+#include "tests/support/table_fixture.h"
 
 namespace platform {
 namespace {
@@ -44,6 +48,14 @@ std::string script(const Scenario& sc, const std::string& name, const std::strin
 // The text of the error dialog's message rows.
 std::string dialog_text(const Screen& s) {
   return s.text(10, 13, 54) + s.text(11, 13, 54) + s.text(12, 13, 54);
+}
+
+// The dialog's message as one line: its rows joined, every run of blanks made one.
+std::string dialog_line(const Screen& s) {
+  std::string line;
+  for (const char c : dialog_text(s))
+    if (c != ' ' || (!line.empty() && line.back() != ' ')) line.push_back(c);
+  return line;
 }
 
 // Whether a screen shown at some wait held the text in the dialog (the last one shown may
@@ -309,6 +321,67 @@ TEST(PrinterChannel, ATargetThatCannotBeOpenedLeavesNoTargetOnDefault) {
   missing.rt.printer.say(0, 0, "x");
   EXPECT_NE(dialog_text(missing.shown(-1)).find("LPT1"), std::string::npos);
   EXPECT_FALSE(missing.rt.printer.has_target());
+}
+
+TEST(PrinterChannel, AFileTheProgramHoldsOpenIsNoTargetAndStaysAsItWas) {
+  Scenario sc;
+  testing_support::make_proposal(sc.folder.file("DA12345.DBF"),
+                                 {testing_support::proposal_row("001", "0001", "01.001")});
+  ASSERT_TRUE(sc.rt.tables.open("DA12345.DBF"));
+  sc.rt.tables.table().build_index("indice", "orcamento+nordem+composicao");
+  ASSERT_EQ(::link(sc.folder.file("DA12345.DBF").c_str(), sc.folder.file("outro.dbf").c_str()), 0);
+  const std::string table = read_file(sc.folder.file("DA12345.DBF"));
+  const std::string index = read_file(sc.folder.file("indice.ntx"));
+  // The printer setting names the proposal, a second name of it, its index.
+  for (const char* held : {"DA12345.DBF", "outro.dbf", "indice.ntx"}) {
+    SCOPED_TRACE(held);
+    sc.rt.settings.printer = sc.folder.file(held);
+    PrinterChannel p(sc.rt);
+    p.set_device_printer(true);
+    sc.term.push('p');
+    p.say(0, 0, "listagem");
+    p.eject();
+    EXPECT_FALSE(p.end_listing());
+    const std::string message = dialog_line(sc.shown(-1));
+    EXPECT_NE(message.find(std::string(held) + cp437(" está aberto pelo próprio programa")),
+              std::string::npos)
+        << message;
+    EXPECT_FALSE(p.has_target());
+  }
+  EXPECT_EQ(read_file(sc.folder.file("DA12345.DBF")), table);
+  EXPECT_EQ(read_file(sc.folder.file("indice.ntx")), index);
+}
+
+TEST(PrinterChannel, AFifoTargetIsNeverWaitedOn) {
+  Scenario sc;
+  const std::string fifo = sc.folder.file("fila");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  sc.rt.settings.printer = fifo;
+  {
+    // No program reads it: the dialog, at once.
+    PrinterChannel p(sc.rt);
+    p.set_device_printer(true);
+    sc.term.push('p');
+    p.say(0, 0, "x");
+    const std::string message = dialog_line(sc.shown(-1));
+    EXPECT_NE(message.find(cp437("nenhum programa está lendo ") + fifo), std::string::npos)
+        << message;
+    EXPECT_FALSE(p.has_target());
+  }
+  // A reader gets the listing, written as to any device.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  {
+    PrinterChannel p(sc.rt);
+    p.set_device_printer(true);
+    p.say(0, 2, "lido");
+    p.eject();
+    EXPECT_TRUE(p.end_listing());
+  }
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 8);
+  EXPECT_EQ(std::string(got, 8), "  lido\x0C\r");
+  ::close(reader);
 }
 
 // A listing of lines of overlapping, overprinting and backward texts, long enough that the

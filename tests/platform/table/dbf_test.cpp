@@ -1,10 +1,12 @@
 #include "platform/table/dbf.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/base/cp437.h"
 #include "platform/run/error_dialog.h"
@@ -287,6 +289,28 @@ TEST(DbfTable, RefusesBrokenFilesWithATableError) {
   // A file without its end-of-file mark is still a table.
   write_file(dir.file("E.DBF"), good.substr(0, good.size() - 1));
   EXPECT_EQ(Table::open_exclusive(dir.file("E.DBF"))->row_count(), 2u);
+}
+
+TEST(DbfTable, AFifoOrADeviceUnderTheNameIsNoTableAndIsNeverWaitedOn) {
+  TempFolder dir;
+  ASSERT_EQ(::mkfifo(dir.file("F.DBF").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.file("Z.DBF"));
+  std::filesystem::create_directory(dir.file("P.DBF"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"F.DBF", "nao é um arquivo comum"},
+      {"Z.DBF", "nao é um arquivo comum"},
+      {"P.DBF", "é uma pasta"},
+  };
+  for (const auto& [name, reason] : cases) {
+    try {
+      Table::open_exclusive(dir.file(name));
+      ADD_FAILURE() << name << ": opened";
+    } catch (const TableError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(name), std::string::npos) << message;
+      EXPECT_NE(message.find(cp437(reason)), std::string::npos) << message;
+    }
+  }
 }
 
 TEST(DbfTable, AnotherProcessHoldingTheFileGivesTheInUseIndication) {

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/base/cp437.h"
 #include "platform/run/error_dialog.h"
 #include "platform/table/table.h"
 #include "tests/support/own_files.h"
@@ -448,6 +449,23 @@ TEST(NtxIndex, RefusesAnIndexThatDoesNotBelongToTheTable) {
   EXPECT_THROW(m->open_index(dir.file("nada")), TableError);
   EXPECT_THROW(m->build_index(dir.file("x"), "chave+nada"), TableError);
   EXPECT_THROW(m->build_index(dir.file("x"), "chave+"), TableError);
+}
+
+TEST(NtxIndex, AFifoOrADeviceUnderTheNameIsNoIndexAndIsNeverWaitedOn) {
+  TempFolder dir;
+  make_key_table(dir.file("K.DBF"), 4, {"a"});
+  auto k = Table::open_exclusive(dir.file("K.DBF"));
+  ASSERT_EQ(::mkfifo(dir.file("f.ntx").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.file("z.ntx"));
+  for (const char* name : {"f", "z"}) {
+    try {
+      k->open_index(dir.file(name));
+      ADD_FAILURE() << name << ": opened";
+    } catch (const TableError& e) {
+      EXPECT_NE(std::string(e.what()).find(cp437("nao é um arquivo comum")), std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 }  // namespace
