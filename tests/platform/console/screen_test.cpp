@@ -28,10 +28,10 @@ TEST(Cp437, RoundTripsEveryByteThroughUnicode) {
 TEST(Cp437, TheProgramsTextsAreCheckedWhenCompiled) {
   static_assert(fits_cp437("Nao foi possível imprimir: o comando de impressao está vazio"));
   static_assert(fits_cp437("░╔═╗║╝═╚║á Ç ü ñ ¿ ½ £ ß"));
-  for (const bool fits : {fits_cp437("€"), fits_cp437("ã"), fits_cp437("õ"), fits_cp437("Ã"),
-                          fits_cp437("Õ"), fits_cp437("\xC3"), fits_cp437("\x80"),
-                          fits_cp437("a\xE2\x82")})
-    EXPECT_FALSE(fits);
+  // Letters the code page lacks, and malformed UTF-8 (a lone lead byte, a lone continuation
+  // byte, a sequence cut short).
+  for (const std::string_view lacking : {"€", "ã", "õ", "Ã", "Õ", "\xC3", "\x80", "a\xE2\x82"})
+    EXPECT_FALSE(fits_cp437(lacking)) << lacking;
   static_assert(std::is_convertible_v<const char (&)[4], Cp437Literal>);
   static_assert(!std::is_convertible_v<const char*, Cp437Literal>);
   static_assert(!std::is_invocable_v<decltype(&cp437), std::string_view>);
