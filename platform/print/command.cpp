@@ -85,31 +85,39 @@ int wait_for(pid_t pid, int& status) {
   return 0;
 }
 
-// Whether the child has ended within `ms` milliseconds (its status then taken).
-bool ended_within(pid_t pid, int end_fd, int ms, int& status) {
+// Whether the child's whole process group has ended within `ms` milliseconds: the child
+// itself (its status then taken; `reaped` tells) and every process it started in its group.
+// A group keeps its number while any process is in it, so no other process can get it.
+bool group_ended_within(pid_t pid, int end_fd, int ms, int& status, bool& reaped) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
-    const pid_t got = ::waitpid(pid, &status, WNOHANG);
-    if (got == pid || (got < 0 && errno != EINTR)) return true;
+    if (!reaped) {
+      const pid_t got = ::waitpid(pid, &status, WNOHANG);
+      reaped = got == pid || (got < 0 && errno != EINTR);
+    }
+    if (reaped && ::kill(-pid, 0) != 0 && errno == ESRCH) return true;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
+    // The child's end descriptor stays readable once it is reaped: then only time passes.
     pollfd p{end_fd, POLLIN, 0};
-    ::poll(&p, end_fd >= 0 ? 1 : 0, static_cast<int>(std::min<long long>(left, 20)));
+    ::poll(&p, end_fd >= 0 && !reaped ? 1 : 0, static_cast<int>(std::min<long long>(left, 20)));
   }
 }
 
 // Ends the child's process group: SIGTERM (and SIGCONT, for one that was stopped), then
-// SIGKILL once the grace time is over; the child is waited for. Ending signals that arrive
-// meanwhile wait, so the child is never left behind.
+// SIGKILL for whatever of the group still runs once the grace time is over, whether the
+// child itself ended or not (a helper it started may ignore SIGTERM); the child is waited
+// for. Ending signals that arrive meanwhile wait, so nothing is left behind.
 void stop(pid_t pid, int end_fd, int& status) {
   const DeferEndSignals until_reaped;
   ::kill(-pid, SIGTERM);
   ::kill(-pid, SIGCONT);
-  if (ended_within(pid, end_fd, kStopGraceMs, status)) return;
+  bool reaped = false;
+  if (group_ended_within(pid, end_fd, kStopGraceMs, status, reaped)) return;
   ::kill(-pid, SIGKILL);
-  wait_for(pid, status);
+  if (!reaped) wait_for(pid, status);
 }
 
 }  // namespace

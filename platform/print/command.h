@@ -36,8 +36,9 @@ struct ProgramRun {
 // output and errors sent to /dev/null, every signal at its default and none blocked, in a
 // process group of its own (the console's Ctrl-C reaches this program, not it); waits until
 // it ends. With a watch, the wait asks it between looks at the program; a program stopped by
-// the watch is ended as a whole group: SIGTERM, and SIGKILL for what still runs two seconds
-// later. It is always waited for: no zombie is left.
+// the watch is ended as a whole group: SIGTERM, and SIGKILL for what of the group still runs
+// two seconds later, even when the program itself has ended by then. It is always waited
+// for: no zombie is left.
 ProgramRun run_program(const std::vector<std::string>& argv, int input,
                        const ProgramWatch& watch = {});
 

@@ -142,7 +142,8 @@ TEST(CommandOpen, AnOpenerThatNeverReturnsIsNotWaitedFor) {
 
 // The watch is asked while the program runs: a program that ends by itself is waited for;
 // one the watch stops is ended with SIGTERM, or killed when it ignores that, together with
-// what it started; a watch that throws stops it as well and passes the exception on.
+// what it started (killed as well when that ignores SIGTERM, though the program itself has
+// ended); a watch that throws stops it as well and passes the exception on.
 TEST(CommandRun, TheWatchWaitsForTheProgramOrStopsIt) {
   TempFolder dir;
   int asked = 0;
@@ -159,17 +160,22 @@ TEST(CommandRun, TheWatchWaitsForTheProgramOrStopsIt) {
   struct Case {
     const char* what;
     const char* trap;
+    const char* sleeper;
     int ending_signal;
   };
-  for (const Case& c :
-       {Case{"honours SIGTERM", "", SIGTERM}, Case{"ignores SIGTERM", "trap '' TERM\n", SIGKILL}}) {
+  const Case cases[] = {
+      {"honours SIGTERM", "", "sleep 1000", SIGTERM},
+      {"ignores SIGTERM", "trap '' TERM\n", "sleep 1000", SIGKILL},
+      {"its sleeper ignores SIGTERM", "", "(trap '' TERM; exec sleep 1000)", SIGTERM},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string pids = dir.file(std::string("pids-") + std::to_string(c.ending_signal));
+    const std::string pids = dir.file(std::string("pids-") + std::to_string(&c - cases));
     // It starts a sleeper of its own and notes both numbers once its trap is set.
     const std::string script =
         write_script(dir, "stays",
-                     std::string(c.trap) + "sleep 1000 &\necho \"$! $$\" > " + pids + ".tmp\nmv " +
-                         pids + ".tmp " + pids + "\nwait\n");
+                     std::string(c.trap) + c.sleeper + " &\necho \"$! $$\" > " + pids +
+                         ".tmp\nmv " + pids + ".tmp " + pids + "\nwait\n");
     const ProgramRun run = run_program({script}, -1, [&](int) {
       return !std::filesystem::exists(pids);  // stopped once it is under way
     });
@@ -177,6 +183,7 @@ TEST(CommandRun, TheWatchWaitsForTheProgramOrStopsIt) {
     EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.ending_signal);
     const int sleeper = std::stoi(read_file(pids));
     EXPECT_TRUE(testing_support::wait_until([&] { return !testing_support::running(sleeper); }));
+    if (testing_support::running(sleeper)) ::kill(sleeper, SIGKILL);  // the test leaves none
   }
 
   const std::string marker = dir.file("thrown-pid");
