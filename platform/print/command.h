@@ -54,7 +54,8 @@ enum class OpenResult {
 // screen or reads the keyboard. It is not waited for: an opener that stays (a viewer in
 // the foreground) never holds the program up. It is started through a short-lived child
 // that is waited for at once, so the opener is no child of this program and leaves no
-// zombie when it ends.
+// zombie when it ends. Other threads may run meanwhile: everything the opener needs is made
+// before the fork, and the children make only async-signal-safe calls.
 OpenResult open_document(const std::string& opener, const std::string& document);
 
 }  // namespace platform

@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
+#include "platform/base/signal_free_thread.h"
 #include "tests/support/processes.h"
 #include "tests/support/table_fixture.h"
 
@@ -107,6 +110,38 @@ TEST(CommandOpen, StartsTheOpenerWithTheNameAsItsOneArgument) {
     EXPECT_EQ(read_file(dir.file("record")), shown + "\n/dev/null\n/dev/null\n/dev/null\n");
   }
   EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+// Started while another thread is at work, from a caller that blocks one signal and ignores
+// another: the opener has every signal at its default and none blocked.
+TEST(CommandOpen, TheOpenerStartsWithEverySignalAtItsDefault) {
+  TempFolder dir;
+  const std::string record = dir.file("record");
+  const std::string opener = write_script(dir, "signals",
+                                          "grep -E '^Sig(Blk|Ign)' /proc/$$/status > " + record +
+                                              ".tmp\nmv " + record + ".tmp " + record + "\n");
+  sigset_t usr1, caller;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &usr1, &caller), 0);
+  struct sigaction ignore {
+  }, before{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGUSR2, &ignore, &before);
+  std::atomic<bool> done{false};
+  std::thread worker = start_signal_free_thread([&] {
+    while (!done) std::this_thread::yield();
+  });
+  const OpenResult started = open_document(opener, "anexod.doc");
+  done = true;
+  if (worker.joinable()) worker.join();
+  ::sigaction(SIGUSR2, &before, nullptr);
+  ::pthread_sigmask(SIG_SETMASK, &caller, nullptr);
+
+  EXPECT_EQ(started, OpenResult::kStarted);
+  ASSERT_TRUE(testing_support::wait_until([&] { return std::filesystem::exists(record); }));
+  EXPECT_EQ(read_file(record), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+  EXPECT_TRUE(testing_support::zombie_children().empty());
 }
 
 // The opener's own outcome is not looked at (it is not waited for); one that cannot be
