@@ -64,6 +64,10 @@ void act_on_end_signal() {
   if (const int sig = g_pending.load()) throw EndSignal(sig);
 }
 
+void add_end_signals(sigset_t& set) {
+  for (int sig : kEndSignals) sigaddset(&set, sig);
+}
+
 void end_by_signal(int number) {
   ::signal(number, SIG_DFL);
   sigset_t set;

@@ -20,6 +20,8 @@
 // the run's context.
 #pragma once
 
+#include <signal.h>
+
 #include <exception>
 
 namespace platform {
@@ -38,6 +40,10 @@ void install_end_signals(void (*last_resort)() = nullptr);
 
 // Throws EndSignal when an ending signal is pending and no DeferEndSignals lives.
 void act_on_end_signal();
+
+// Adds the ending signals to `set` (for a thread that leaves them to the one that acts on
+// them).
+void add_end_signals(sigset_t& set);
 
 // Ends the process by the signal with its default action (after main() has cleaned up).
 [[noreturn]] void end_by_signal(int number);

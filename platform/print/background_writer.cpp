@@ -11,14 +11,14 @@ namespace platform {
 namespace {
 
 // Writes the whole buffer to the descriptor; what was written leaves the buffer, so a failed
-// write can be tried again with the rest.
+// write can be tried again with the rest. A write that takes nothing is a full disk.
 bool drain(int fd, std::string& buffer, int& err) {
   std::size_t done = 0;
   while (done < buffer.size()) {
     const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      err = n == 0 ? ENOSPC : errno;
       buffer.erase(0, done);
       return false;
     }

@@ -7,9 +7,10 @@
 // that rest again, on the calling thread, and only then goes on, so nothing is lost or put
 // out of order and a failed call may simply be made again.
 //
-// The thread starts at the first hand-off, with every signal blocked in it (the program's
-// signals reach its main thread only), and ends at write_all() and drop(): between listings
-// the process has no other thread, and nothing is written while a program is started.
+// The thread starts at the first hand-off, with the signals the program acts on blocked in
+// it (platform/base/signal_free_thread.h: they reach its main thread only), and ends at
+// write_all() and drop(): between listings the process has no other thread, and nothing is
+// written while a program is started.
 // The descriptor is not owned.
 #pragma once
 

@@ -30,8 +30,9 @@ struct ProgramRun {
 // output and errors sent to /dev/null, every signal at its default and none blocked, in a
 // process group of its own (the console's Ctrl-C reaches this program, not it); waits until
 // it ends. With a watch, the wait asks it between looks at the program; a program stopped by
-// the watch is ended as a whole group: SIGTERM, and SIGKILL for what still runs two seconds
-// later. It is always waited for: no zombie is left.
+// the watch is ended as a whole group: SIGTERM, and SIGKILL for what of the group still runs
+// two seconds later, even when the program itself has ended by then. It is always waited
+// for: no zombie is left.
 ProgramRun run_program(const std::vector<std::string>& argv, int input,
                        const ProgramWatch& watch = {});
 
@@ -47,7 +48,8 @@ enum class OpenResult {
 // screen or reads the keyboard. It is not waited for: an opener that stays (a viewer in
 // the foreground) never holds the program up. It is started through a short-lived child
 // that is waited for at once, so the opener is no child of this program and leaves no
-// zombie when it ends.
+// zombie when it ends. Other threads may run meanwhile: everything the opener needs is made
+// before the fork, and the children make only async-signal-safe calls.
 OpenResult open_document(const std::string& opener, const std::string& document);
 
 }  // namespace platform

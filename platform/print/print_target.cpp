@@ -246,7 +246,7 @@ std::unique_ptr<PrintTarget> open_print_target(const std::string& spec, const st
                                                const HeldFiles& held) {
   if (!spec.empty() && spec.front() == '|') {
     std::vector<std::string> argv = print_command_words(std::string_view(spec).substr(1));
-    if (argv.empty()) fail(shown, cp437("o comando de impressão está vazio"));
+    if (argv.empty()) fail(shown, cp437("o comando de impressao está vazio"));
     if (!program_found(argv.front()))
       fail(shown, cp437("o comando ") + argv.front() + cp437(" nao foi encontrado"));
     const int spool = open_spool();

@@ -101,8 +101,9 @@ class SystemBuffer {
 };
 
 // Threads that run one job at a time, each knowing its own number: the calling thread is
-// number 0, the others are helpers started once, with every signal blocked (signals stay
-// with the calling thread). When no more threads can be had, the crew is smaller.
+// number 0, the others are helpers started once, with the signals the program acts on
+// blocked (they stay with the calling thread). When no more threads can be had, the crew is
+// smaller.
 class Crew {
  public:
   using Job = std::function<void(unsigned)>;

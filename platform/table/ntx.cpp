@@ -329,7 +329,7 @@ NtxIndex::NtxIndex(std::string path, int fd, KeyExpression expr)
 NtxIndex::~NtxIndex() {
   try {
     close();
-  } catch (const TableError&) {
+  } catch (...) {
     // Closing while unwinding: the file is let go all the same.
   }
 }
@@ -342,17 +342,6 @@ struct FdCloser {
     if (fd >= 0) ::close(fd);
   }
 };
-
-// Closes the descriptor of a file just replaced under its name. That last close frees the
-// file's blocks, which can wait on the disk for a while: it is done in a thread of its own,
-// which takes no signal, while the program goes on (here, when no thread can be had).
-void let_go_of_replaced(int fd) {
-  std::thread closer = start_signal_free_thread([fd] { ::close(fd); });
-  if (closer.joinable())
-    closer.detach();
-  else
-    ::close(fd);
-}
 
 bool same_file(int fd, const struct stat& st) {
   struct stat mine {};
@@ -420,7 +409,7 @@ std::unique_ptr<NtxIndex> NtxIndex::build(const std::string& path, std::string_v
   if (const int err = lock_existing(path, existing.fd); err != 0) throw_build_error(path, err);
   std::unique_ptr<NtxIndex> index(new NtxIndex(path, -1, std::move(expr)));
   index->fill_and_write(table, existing.fd, sorted);
-  if (existing.fd >= 0) let_go_of_replaced(std::exchange(existing.fd, -1));
+  if (existing.fd >= 0) index->let_go_of_replaced(std::exchange(existing.fd, -1));
   return index;
 }
 
@@ -439,6 +428,17 @@ void NtxIndex::throw_build_error(const std::string& path, int err) {
                       cp437(": está sendo usado por outro programa."));
   throw CreateError(cp437("Nao foi possível criar o índice ") + path + ": " + reason_for(err) +
                     ".");
+}
+
+void NtxIndex::let_go_of_replaced(int fd) {
+  wait_for_closer();
+  closer_ = start_signal_free_thread([fd] { ::close(fd); });
+  if (!closer_.joinable()) ::close(fd);
+}
+
+void NtxIndex::wait_for_closer() {
+  // Joining fails only for a thread that is not joinable or is the caller: never here.
+  if (closer_.joinable()) closer_.join();
 }
 
 void NtxIndex::fill_and_write(DbfFile& table, int owned, SortedKeys* sorted) {
@@ -559,14 +559,14 @@ void NtxIndex::flush() {
 }
 
 void NtxIndex::close() {
-  if (fd_ < 0) return;
   struct Closer {
-    int& fd;
+    NtxIndex& index;
     ~Closer() {
-      ::close(fd);
-      fd = -1;
+      if (index.fd_ >= 0) ::close(index.fd_);
+      index.fd_ = -1;
+      index.wait_for_closer();
     }
-  } closer{fd_};
+  } closer{*this};
   flush();
 }
 

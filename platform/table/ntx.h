@@ -17,6 +17,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -131,8 +132,8 @@ class NtxIndex {
   // Writes the file again when the order changed since it was written; the file stays
   // held. Throws TableError when that write fails.
   void flush();
-  // Writes the file as flush() does, and lets it go. Throws TableError when that write
-  // fails; the file is let go all the same.
+  // Writes the file as flush() does, and lets it go, once the file it replaced is let go
+  // too. Throws TableError when that write fails; the file is let go all the same.
   void close();
 
   // Whether the name (in any letter case) stands for the file this index holds.
@@ -173,6 +174,12 @@ class NtxIndex {
   // (EWOULDBLOCK while another process holds the file under the name).
   int write_whole_file(unsigned update_counter, int owned);
   [[noreturn]] static void throw_build_error(const std::string& path, int err);
+  // Closes the descriptor of a file just replaced under its name. That last close frees
+  // the file's blocks, which can wait on the disk for a while: it is done on a thread of
+  // its own while the program goes on (here, when no thread can be had), joined before the
+  // next such close and when the index closes.
+  void let_go_of_replaced(int fd);
+  void wait_for_closer();
 
   std::string path_;
   int fd_ = -1;
@@ -181,6 +188,7 @@ class NtxIndex {
   RowNumbers rows_;   // their row numbers
   unsigned update_counter_ = 1;
   bool changed_ = false;
+  std::thread closer_;  // letting go of the file replaced last, or not joinable
 };
 
 }  // namespace platform

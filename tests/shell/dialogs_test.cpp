@@ -8,6 +8,7 @@
 
 #include "platform/base/cp437.h"
 #include "platform/console/keyboard.h"
+#include "tests/support/cp437_text.h"
 #include "tests/support/scenario.h"
 
 namespace shell {
@@ -223,7 +224,7 @@ TEST(FramedTitle, FrameAndTitleAsAsked) {
     fill_screen(sc.rt.screen);
     MOLDURA(sc.rt, 4, 1, 21, 79, c.frame, c.title);
     for (const auto& [pos, text] : c.cells) {
-      const std::string bytes = cp437(text);
+      const std::string bytes = testing_support::cp437_text(text);
       EXPECT_EQ(sc.screen().text(pos.first, pos.second, static_cast<int>(bytes.size())), bytes)
           << c.what << " at " << pos.first << "," << pos.second;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/cp437.h"
+#include "tests/support/cp437_text.h"
 #include "tests/support/scenario.h"
 
 namespace shell {
@@ -27,7 +28,7 @@ struct Expected {
 
 void expect_texts(const platform::Screen& s, const std::vector<Expected>& texts) {
   for (const Expected& e : texts) {
-    const std::string bytes = cp437(e.text);
+    const std::string bytes = testing_support::cp437_text(e.text);
     EXPECT_EQ(s.text(e.row, e.col, static_cast<int>(bytes.size())), bytes)
         << "row " << e.row << ", column " << e.col;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/cp437.h"
+#include "tests/support/cp437_text.h"
 #include "tests/support/scenario.h"
 
 namespace shell {
@@ -149,9 +150,9 @@ TEST(Quadro, DrawsTheFrameOfItsType) {
     else
       QUADRO(sc.rt, 2, 3, 5, 7, c.type);
     const platform::Screen& s = sc.screen();
-    EXPECT_EQ(s.text(2, 3, 5), cp437(c.top)) << c.what;
-    EXPECT_EQ(s.text(3, 3, 5), cp437(c.middle)) << c.what;
-    EXPECT_EQ(s.text(5, 3, 5), cp437(c.bottom)) << c.what;
+    EXPECT_EQ(s.text(2, 3, 5), testing_support::cp437_text(c.top)) << c.what;
+    EXPECT_EQ(s.text(3, 3, 5), testing_support::cp437_text(c.middle)) << c.what;
+    EXPECT_EQ(s.text(5, 3, 5), testing_support::cp437_text(c.bottom)) << c.what;
     EXPECT_EQ(s.text(2, 2, 1), "c") << c.what;
     EXPECT_EQ(s.text(6, 3, 1), "g") << c.what;
   }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <type_traits>
+
 #include "platform/base/cp437.h"
 #include "platform/console/colour.h"
 
@@ -16,7 +20,23 @@ TEST(Cp437, RoundTripsEveryByteThroughUnicode) {
     EXPECT_EQ(*back, b);
   }
   EXPECT_EQ(cp437("░╔═╗║╝═╚║á Ç"), std::string("\xB0\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA\xA0 \x80"));
-  EXPECT_THROW(cp437("€"), std::invalid_argument);
+}
+
+// Every text of the program goes through cp437() as a literal, checked when it is compiled:
+// one with a letter that the code page lacks does not build, so no message can fail when it
+// is put together. A text known only at run time cannot be given to it.
+TEST(Cp437, TheProgramsTextsAreCheckedWhenCompiled) {
+  static_assert(fits_cp437("Nao foi possível imprimir: o comando de impressao está vazio"));
+  static_assert(fits_cp437("░╔═╗║╝═╚║á Ç ü ñ ¿ ½ £ ß"));
+  // Letters the code page lacks, and malformed UTF-8 (a lone lead byte, a lone continuation
+  // byte, a sequence cut short).
+  for (const std::string_view lacking : {"€", "ã", "õ", "Ã", "Õ", "\xC3", "\x80", "a\xE2\x82"})
+    EXPECT_FALSE(fits_cp437(lacking)) << lacking;
+  static_assert(std::is_convertible_v<const char (&)[4], Cp437Literal>);
+  static_assert(!std::is_convertible_v<const char*, Cp437Literal>);
+  static_assert(!std::is_invocable_v<decltype(&cp437), std::string_view>);
+  static_assert(!std::is_invocable_v<decltype(&cp437), std::string>);
+  EXPECT_EQ(cp437("impressao está"), "impressao est\xA0");
 }
 
 TEST(Colour, ParsesPairsAndKeepsTheText) {

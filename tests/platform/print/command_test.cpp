@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/base/own_file.h"
+#include "platform/base/signal_free_thread.h"
 #include "tests/support/processes.h"
 #include "tests/support/table_fixture.h"
 
@@ -111,6 +114,38 @@ TEST(CommandOpen, StartsTheOpenerWithTheNameAsItsOneArgument) {
   EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
+// Started while another thread is at work, from a caller that blocks one signal and ignores
+// another: the opener has every signal at its default and none blocked.
+TEST(CommandOpen, TheOpenerStartsWithEverySignalAtItsDefault) {
+  TempFolder dir;
+  const std::string record = dir.file("record");
+  const std::string opener = write_script(dir, "signals",
+                                          "grep -E '^Sig(Blk|Ign)' /proc/$$/status > " + record +
+                                              ".tmp\nmv " + record + ".tmp " + record + "\n");
+  sigset_t usr1, caller;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &usr1, &caller), 0);
+  struct sigaction ignore {
+  }, before{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGUSR2, &ignore, &before);
+  std::atomic<bool> done{false};
+  std::thread worker = start_signal_free_thread([&] {
+    while (!done) std::this_thread::yield();
+  });
+  const OpenResult started = open_document(opener, "anexod.doc");
+  done = true;
+  if (worker.joinable()) worker.join();
+  ::sigaction(SIGUSR2, &before, nullptr);
+  ::pthread_sigmask(SIG_SETMASK, &caller, nullptr);
+
+  EXPECT_EQ(started, OpenResult::kStarted);
+  ASSERT_TRUE(testing_support::wait_until([&] { return std::filesystem::exists(record); }));
+  EXPECT_EQ(read_file(record), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+  EXPECT_TRUE(testing_support::zombie_children().empty());
+}
+
 // The opener's own outcome is not looked at (it is not waited for); one that cannot be
 // started at all is reported, not thrown.
 TEST(CommandOpen, AMissingOpenerIsReportedNotThrown) {
@@ -144,7 +179,8 @@ TEST(CommandOpen, AnOpenerThatNeverReturnsIsNotWaitedFor) {
 
 // The watch is asked while the program runs: a program that ends by itself is waited for;
 // one the watch stops is ended with SIGTERM, or killed when it ignores that, together with
-// what it started; a watch that throws stops it as well and passes the exception on.
+// what it started (killed as well when that ignores SIGTERM, though the program itself has
+// ended); a watch that throws stops it as well and passes the exception on.
 TEST(CommandRun, TheWatchWaitsForTheProgramOrStopsIt) {
   TempFolder dir;
   // It ends once the watch was asked (ten seconds at most), however late it gets to run.
@@ -168,17 +204,22 @@ TEST(CommandRun, TheWatchWaitsForTheProgramOrStopsIt) {
   struct Case {
     const char* what;
     const char* trap;
+    const char* sleeper;
     int ending_signal;
   };
-  for (const Case& c :
-       {Case{"honours SIGTERM", "", SIGTERM}, Case{"ignores SIGTERM", "trap '' TERM\n", SIGKILL}}) {
+  const Case cases[] = {
+      {"honours SIGTERM", "", "sleep 1000", SIGTERM},
+      {"ignores SIGTERM", "trap '' TERM\n", "sleep 1000", SIGKILL},
+      {"its sleeper ignores SIGTERM", "", "(trap '' TERM; exec sleep 1000)", SIGTERM},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string pids = dir.file(std::string("pids-") + std::to_string(c.ending_signal));
+    const std::string pids = dir.file(std::string("pids-") + std::to_string(&c - cases));
     // It starts a sleeper of its own and notes both numbers once its trap is set.
     const std::string script =
         write_script(dir, "stays",
-                     std::string(c.trap) + "sleep 1000 &\necho \"$! $$\" > " + pids + ".tmp\nmv " +
-                         pids + ".tmp " + pids + "\nwait\n");
+                     std::string(c.trap) + c.sleeper + " &\necho \"$! $$\" > " + pids +
+                         ".tmp\nmv " + pids + ".tmp " + pids + "\nwait\n");
     const ProgramRun run = run_program({script}, -1, [&](int) {
       return !std::filesystem::exists(pids);  // stopped once it is under way
     });
@@ -186,6 +227,7 @@ TEST(CommandRun, TheWatchWaitsForTheProgramOrStopsIt) {
     EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.ending_signal);
     const int sleeper = std::stoi(read_file(pids));
     EXPECT_TRUE(testing_support::wait_until([&] { return !testing_support::running(sleeper); }));
+    if (testing_support::running(sleeper)) ::kill(sleeper, SIGKILL);  // the test leaves none
   }
 
   const std::string marker = dir.file("thrown-pid");

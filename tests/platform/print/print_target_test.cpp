@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,9 @@
 #include <thread>
 
 #include "platform/base/failures.h"
+#include "platform/base/signal_free_thread.h"
 #include "tests/support/own_files.h"
+#include "tests/support/processes.h"
 #include "tests/support/table_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -224,10 +227,17 @@ unsigned long long blocked_signals(const std::string& task) {
   return 0;
 }
 
-// The writer's thread takes none of the program's signals (they reach the thread that makes
-// the listing, as before), leaves the caller's mask alone and is gone once the listing ends,
-// so that a print command starts with no other thread at work.
-TEST(PrintTarget, TheWriterThreadBlocksEverySignalAndEndsWithTheListing) {
+// Whether every thread of `now` was among `before` (a thread joined may stay listed a short
+// while after, until the system has let it go).
+bool no_thread_added(const std::set<std::string>& before, const std::set<std::string>& now) {
+  return std::includes(before.begin(), before.end(), now.begin(), now.end());
+}
+
+// The writer's thread takes none of the signals the program acts on (they reach the thread
+// that makes the listing, as before) but the signals of its own faults, leaves the caller's
+// mask alone and is gone once the listing ends, so that a print command starts with no
+// other thread at work.
+TEST(PrintTarget, TheWriterThreadBlocksTheProgramsSignalsAndEndsWithTheListing) {
   for (const Kind kind : {Kind::kFile, Kind::kCommand}) {
     SCOPED_TRACE(static_cast<int>(kind));
     TempFolder folder;
@@ -245,13 +255,16 @@ TEST(PrintTarget, TheWriterThreadBlocksEverySignalAndEndsWithTheListing) {
       if (!before.count(id)) added.insert(id);
     ASSERT_EQ(added.size(), 1u);
     const unsigned long long mask = blocked_signals(*added.begin());
+    const sigset_t expected = worker_thread_signals();
     for (int sig = 1; sig < 32; ++sig)
       if (sig != SIGKILL && sig != SIGSTOP) {
-        EXPECT_TRUE(mask >> (sig - 1) & 1) << sig;
+        EXPECT_EQ(mask >> (sig - 1) & 1, sigismember(&expected, sig) == 1 ? 1u : 0u) << sig;
       }
+    for (const int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) EXPECT_TRUE(mask >> (sig - 1) & 1);
+    for (const int sig : {SIGSEGV, SIGBUS, SIGFPE}) EXPECT_FALSE(mask >> (sig - 1) & 1);
     EXPECT_EQ(blocked_signals(self), caller_mask);
     t.target->end_listing();
-    EXPECT_EQ(tasks(), before);
+    EXPECT_TRUE(testing_support::wait_until([&] { return no_thread_added(before, tasks()); }));
   }
 }
 

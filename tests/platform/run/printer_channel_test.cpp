@@ -384,6 +384,33 @@ TEST(PrinterChannel, AFifoTargetIsNeverWaitedOn) {
   ::close(reader);
 }
 
+// A print command with no word after the bar is a target that cannot be opened: the error
+// dialog says why and offers to quit, try again or go on; going on leaves no target.
+TEST(PrinterChannel, AnEmptyPrintCommandGoesToTheDialog) {
+  for (const char* setting : {"|", "|   ", "| \t "}) {
+    SCOPED_TRACE(std::string("[") + setting + "]");
+    Scenario sc(25, 80, true, printer_setting(setting));
+    PrinterChannel& p = sc.rt.printer;
+    p.set_device_printer(true);
+    sc.term.push('r');  // tried again, fails again
+    sc.term.push('p');
+    p.say(0, 0, "x");
+    ASSERT_EQ(sc.term.shown.size(), 2u);
+    EXPECT_EQ(sc.shown(0).text(10, 13, 47),
+              cp437("Nao foi possível imprimir em LPT1: o comando de"));
+    EXPECT_EQ(sc.shown(0).text(11, 13, 21), cp437("impressao está vazio."));
+    EXPECT_EQ(sc.shown(0).text(14, 22, 35), " Encerrar    Repetir    Prosseguir ");
+    EXPECT_EQ(dialog_text(sc.shown(1)), dialog_text(sc.shown(0)));
+    EXPECT_FALSE(p.has_target());
+    p.say(4, 10, "na tela");
+    EXPECT_EQ(sc.screen().text(4, 10, 7), "na tela");
+
+    sc.term.push('e');  // "Encerrar" at the next listing's attempt
+    p.set_target("");
+    EXPECT_THROW(p.say(0, 0, "y"), QuitProgram);
+  }
+}
+
 // A listing of lines of overlapping, overprinting and backward texts, long enough that the
 // target's buffer is written out many times, mid-line among them; it stops after the line
 // that loses the target.

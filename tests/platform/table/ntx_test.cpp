@@ -406,6 +406,35 @@ TEST(NtxIndex, AFileHeldByThisCopyIsNeverReplacedByAnotherAndStaysHeldAcrossBuil
   EXPECT_EQ(walk(*other), expected_order(4, {"z"}));
 }
 
+// The descriptors of this process that lead to a file removed from the folder.
+std::vector<std::string> removed_files_held(const TempFolder& dir) {
+  std::vector<std::string> held;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+    if (!ec && target.rfind(dir.path().string(), 0) == 0 &&
+        target.find(" (deleted)") != std::string::npos)
+      held.push_back(target);
+  }
+  return held;
+}
+
+// The file that a build replaces is let go on a thread of its own, which is done by the
+// time the index is closed: no descriptor of a replaced file outlives it.
+TEST(NtxIndex, AReplacedFileIsLetGoByTheTimeTheIndexCloses) {
+  TempFolder dir;
+  make_key_table(dir.file("K.DBF"), 4, {"b", "a"});
+  testing_support::write_file(dir.file("indice.ntx"), "old");
+  auto t = Table::open_exclusive(dir.file("K.DBF"));
+  t->build_index(dir.file("indice"), "chave");  // replaces the file found there
+  t->build_index(dir.file("indice"), "chave");  // and its own file
+  t->close_indexes();
+  EXPECT_EQ(removed_files_held(dir), std::vector<std::string>{});
+  t->build_index(dir.file("indice"), "chave");
+  t->close();
+  EXPECT_EQ(removed_files_held(dir), std::vector<std::string>{});
+}
+
 TEST(NtxIndex, ABuildThatCannotBeWrittenWholeLeavesTheOlderFileOrNone) {
   TempFolder dir;
   std::vector<std::string> keys;
