@@ -488,16 +488,26 @@ std::uint32_t DbfFile::append_rows(const char* rows, std::uint32_t count) {
   bytes += kEndOfFile;
   const std::uint64_t at = static_cast<std::uint64_t>(header_.header_length) +
                            static_cast<std::uint64_t>(header_.row_count) * len;
-  if (!write_at(fd_, bytes.data(), bytes.size(), at))
+  // A failed append takes its bytes back, so that the file still holds just the rows its
+  // header counts (and the end-of-file mark, when there is room for it).
+  auto take_back = [&] {
+    const int err = errno;
+    if (::ftruncate(fd_, static_cast<off_t>(at)) == 0) write_at(fd_, &kEndOfFile, 1, at);
+    errno = err;
+  };
+  if (!write_at(fd_, bytes.data(), bytes.size(), at)) {
+    take_back();
     throw TableError(cp437("Nao foi possível acrescentar linhas à tabela ") + path_ + ": " +
                      reason_for(errno) + ".");
+  }
   changed_ = true;
   const std::uint32_t first = header_.row_count + 1;
   header_.row_count += count;
   try {
     write_header_fields(false);
   } catch (const TableError&) {
-    header_.row_count -= count;  // the rows stand beyond the count: the file stays as it was
+    header_.row_count -= count;  // the rows beyond the count go: the file stays as it was
+    take_back();
     throw;
   }
   return first;

@@ -12,6 +12,7 @@
 #include "platform/run/error_dialog.h"
 #include "platform/table/table.h"
 #include "platform/table/work_areas.h"
+#include "tests/support/cp437_text.h"
 #include "tests/support/table_fixture.h"
 
 namespace platform {
@@ -308,7 +309,7 @@ TEST(DbfTable, AFifoOrADeviceUnderTheNameIsNoTableAndIsNeverWaitedOn) {
     } catch (const TableError& e) {
       const std::string message = e.what();
       EXPECT_NE(message.find(name), std::string::npos) << message;
-      EXPECT_NE(message.find(cp437(reason)), std::string::npos) << message;
+      EXPECT_NE(message.find(testing_support::cp437_text(reason)), std::string::npos) << message;
     }
   }
 }

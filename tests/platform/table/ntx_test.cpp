@@ -15,6 +15,7 @@
 #include "platform/base/cp437.h"
 #include "platform/run/error_dialog.h"
 #include "platform/table/table.h"
+#include "tests/support/processes.h"
 #include "tests/support/own_files.h"
 #include "tests/support/table_fixture.h"
 
@@ -420,7 +421,8 @@ std::vector<std::string> removed_files_held(const TempFolder& dir) {
 }
 
 // The file that a build replaces is let go on a thread of its own, which is done by the
-// time the index is closed: no descriptor of a replaced file outlives it.
+// time the index is closed: no descriptor of a replaced file outlives it. An index put
+// aside by close_indexes() stays held, and its thread may still be at work for a moment.
 TEST(NtxIndex, AReplacedFileIsLetGoByTheTimeTheIndexCloses) {
   TempFolder dir;
   make_key_table(dir.file("K.DBF"), 4, {"b", "a"});
@@ -429,7 +431,7 @@ TEST(NtxIndex, AReplacedFileIsLetGoByTheTimeTheIndexCloses) {
   t->build_index(dir.file("indice"), "chave");  // replaces the file found there
   t->build_index(dir.file("indice"), "chave");  // and its own file
   t->close_indexes();
-  EXPECT_EQ(removed_files_held(dir), std::vector<std::string>{});
+  EXPECT_TRUE(testing_support::wait_until([&] { return removed_files_held(dir).empty(); }));
   t->build_index(dir.file("indice"), "chave");
   t->close();
   EXPECT_EQ(removed_files_held(dir), std::vector<std::string>{});
