@@ -41,8 +41,8 @@ inline std::string noting_pid(const std::string& pid_file, const std::string& wo
 // the session ends that program first, by its number, while its terminal is still there:
 // SIGTERM, SIGKILL when it still runs five seconds later, and then it is waited for. A
 // program whose terminal vanishes under it can stall for ever at its exit under the leak
-// checker (the kernel's SIGCONT to the orphaned process group stops the checker's tracer),
-// so no test leaves one behind. Then the server is killed, with everything in it.
+// checker (the kernel's SIGCONT to the orphaned process group undoes the stop that the
+// checker's tracer waits for), so no test leaves one behind. Then the server is killed, with everything in it.
 class TmuxSession {
  public:
   TmuxSession(const std::string& socket, const std::string& folder, const std::string& command,
