@@ -32,7 +32,7 @@ TEST(Cp437, TheProgramsTextsAreCheckedWhenCompiled) {
   // byte, a sequence cut short).
   for (const std::string_view lacking : {"€", "ã", "õ", "Ã", "Õ", "\xC3", "\x80", "a\xE2\x82"})
     EXPECT_FALSE(fits_cp437(lacking)) << lacking;
-  static_assert(std::is_convertible_v<const char (&)[4], Cp437Literal>);
+  static_assert(std::is_convertible_v<const char(&)[4], Cp437Literal>);
   static_assert(!std::is_convertible_v<const char*, Cp437Literal>);
   static_assert(!std::is_invocable_v<decltype(&cp437), std::string_view>);
   static_assert(!std::is_invocable_v<decltype(&cp437), std::string>);
