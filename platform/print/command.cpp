@@ -140,22 +140,6 @@ int open_above_standard(const char* path, int flags) {
   return above;
 }
 
-// The paths a program name stands for, in the order they are tried: a name with a slash
-// as it stands, any other one in each folder of PATH (an empty folder is the current one).
-std::vector<std::string> program_paths(const std::string& name) {
-  if (name.find('/') != std::string::npos) return {name};
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path ? path : "/bin:/usr/bin";
-  std::vector<std::string> paths;
-  for (;;) {
-    const std::size_t colon = dirs.find(':');
-    const std::string_view dir = dirs.substr(0, colon);
-    paths.push_back((dir.empty() ? std::string(".") : std::string(dir)) + "/" + name);
-    if (colon == std::string_view::npos) return paths;
-    dirs.remove_prefix(colon + 1);
-  }
-}
-
 // What the opener's process needs, all made before the fork.
 struct OpenerStart {
   std::vector<char*> args;          // its argument vector, ending in nullptr
@@ -204,6 +188,20 @@ pid_t fork_in_child() {
 }
 
 }  // namespace
+
+std::vector<std::string> program_paths(const std::string& name) {
+  if (name.find('/') != std::string::npos) return {name};
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "/bin:/usr/bin";
+  std::vector<std::string> paths;
+  for (;;) {
+    const std::size_t colon = dirs.find(':');
+    const std::string_view dir = dirs.substr(0, colon);
+    paths.push_back((dir.empty() ? std::string(".") : std::string(dir)) + "/" + name);
+    if (colon == std::string_view::npos) return paths;
+    dirs.remove_prefix(colon + 1);
+  }
+}
 
 ProgramRun run_program(const std::vector<std::string>& argv, int input, const ProgramWatch& watch) {
   ProgramRun run;

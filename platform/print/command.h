@@ -17,6 +17,11 @@ namespace platform {
 // thrown from it (an ending signal) stops the program as well and is then passed on.
 using ProgramWatch = std::function<bool(int ended_fd)>;
 
+// The paths a program name stands for, in the order they are tried when it is started: a
+// name with a slash as it stands, any other one in each folder of PATH (an empty folder is
+// the current one; without PATH, /bin and /usr/bin).
+std::vector<std::string> program_paths(const std::string& name);
+
 // How a run_program() went.
 struct ProgramRun {
   int start_error = 0;   // why the program could not be started (an errno value), else 0

@@ -157,23 +157,16 @@ class CommandTarget : public PrintTarget {
   bool pending_ = false;
 };
 
-// Whether a program of that name can be started: a name with a slash as it stands, any
-// other one found in a folder of PATH.
+// Whether a program of that name can be started: a regular, executable file among the
+// paths it stands for.
 bool program_found(const std::string& program) {
-  if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0;
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
-  while (true) {
-    const std::size_t colon = dirs.find(':');
-    const std::string_view dir = dirs.substr(0, colon);
-    const std::string candidate = std::string(dir.empty() ? "." : dir) + "/" + program;
+  for (const std::string& candidate : program_paths(program)) {
     struct stat st {};
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         ::access(candidate.c_str(), X_OK) == 0)
       return true;
-    if (colon == std::string_view::npos) return false;
-    dirs.remove_prefix(colon + 1);
   }
+  return false;
 }
 
 // How a failure names the file behind the target when the target is shown by another name
